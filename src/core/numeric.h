@@ -1,0 +1,59 @@
+#pragma once
+// Reading numbers the user types, printing them the German way, the claim date window,
+// field messages, address text and remarks.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/error.h"
+
+namespace core {
+
+struct Numeric {
+  double Value = 0;
+  int Prec = 0;
+  std::string Unit;
+
+  std::string Format() const;  // commaSeperatedNumber(Prec, Value)
+  std::string String() const;  // "%s %s" of Format() and Unit
+};
+
+// Reads "12,5" or "12.5" and cuts (towards minus infinity, decimal-exact) to prec decimals.
+Result<double> parseNumericString(const std::string& text, int prec);
+// Value of the text as parseNumericString with prec, 0 when unreadable.
+Numeric numericFromText(const std::string& text, int prec, const std::string& unit);
+
+std::string commaSeperatedNumber(int prec, double x);
+std::string germanRate(double x);
+
+std::string validationFieldLabel(const std::string& label);
+Error requiredFieldError(const std::string& label);
+Error dateFieldError(const std::string& label);
+Error numericFieldError(const std::string& label);
+Error nonNegativeFieldError(const std::string& label);
+Error implausibleFieldError(const std::string& label);
+
+// A field validator: the field's text to an error or none.
+using Validator = std::function<Status(const std::string&)>;
+Validator numericFieldValidator(const std::string& label, bool required);
+std::pair<bool, double> plausibleNumericLimit(const std::string& label);
+
+// The claim date window; `now` is injectable so tests can pin the present moment.
+using Clock = std::chrono::system_clock;
+Status accountingDateRangeError(Clock::time_point date, Clock::time_point now = Clock::now());
+// Reads exactly DD.MM.YYYY (a real calendar date) as midnight UTC of that day.
+Result<Clock::time_point> parseGermanDate(const std::string& text);
+
+std::string normalizedInput(const std::string& text);
+bool hasMinNormalizedLength(const std::string& text, std::size_t n);
+std::string routeDestination(const std::vector<std::string>& parts);
+std::vector<std::string> remarkLines(const std::string& text);
+
+// Text helpers shared by the logic libraries.
+std::string TrimSpace(const std::string& s);  // leading and trailing white space removed
+std::string ToUpperUTF8(const std::string& s);
+std::string ToLowerUTF8(const std::string& s);
+
+}  // namespace core
