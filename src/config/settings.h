@@ -36,6 +36,12 @@ inline constexpr ContactSetting kBuiltinInterpreterContact{"Daniel Dolmetsch", "
 
 // --- Routing service (openrouteservice) ---
 inline constexpr std::string_view kRoutingBaseURL = "https://api.openrouteservice.org";
+// Focus point of the geocoding: a position inside the region the institute serves (Hannover),
+// decimal texts sent unchanged in the query.
+inline constexpr std::string_view kRoutingFocusLon = "9.73201";
+inline constexpr std::string_view kRoutingFocusLat = "52.37589";
+// Name of that region, appended to an address for the regional retry of the geocoding.
+inline constexpr std::string_view kRoutingRegionName = "Wendmark";
 
 // --- School database and course-booking service ---
 inline constexpr std::string_view kSchoolDatabaseHost = "schulen.orbek-land.example";
