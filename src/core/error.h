@@ -31,6 +31,14 @@ class Error {
     return e;
   }
 
+  // An error with a ready-made message that keeps cause; for messages holding outside text,
+  // where a "%w" inside that text must stay literal.
+  static Error WithCause(std::string message, const Error& cause) {
+    Error e(std::move(message));
+    e.cause_ = std::make_shared<Error>(cause);
+    return e;
+  }
+
   const std::string& message() const { return message_; }
   const char* what() const { return message_.c_str(); }
   const Error* cause() const { return cause_.get(); }
