@@ -27,6 +27,11 @@ inline constexpr ContactSetting kProgramContact{"Max Mustermann", "abrechnung-ap
 inline constexpr std::string_view kInstituteAddress =
     "Orbek-Institut für Schulqualität\nund Lehrkräftebildung\nMusterallee 12\n12345 Musterstadt";
 inline constexpr std::string_view kInstituteMailDomain = "orbek-institut.example";
+// The institute as buyer of every e-invoice.
+inline constexpr std::string_view kInstituteFullName = "Orbek-Institut für Schulqualität und Lehrkräftebildung";
+inline constexpr std::string_view kInstituteCity = "Musterstadt";
+inline constexpr std::string_view kInstituteZip = "12345";
+inline constexpr std::string_view kInstituteInvoiceEmail = "rechnungseingang@orbek-institut.example";
 inline constexpr std::string_view kPlaceholderEmail = "keine-angabe@orbek-institut.example";
 
 // --- Contacts ---
