@@ -1,0 +1,175 @@
+#include "routes/http.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace routes {
+
+namespace {
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+const char* reasonPhrase(long code) {
+  switch (code) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "";
+  }
+}
+
+struct Transfer {
+  std::size_t maxBody = 0;
+  long status = 0;
+  std::string statusLine;
+  std::string body;
+  bool tooLarge = false;
+};
+
+// Each status line ("HTTP/1.1 404 Not Found") starts a new answer (redirects, 100 Continue).
+std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::string_view line(data, size * n);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    auto sp = line.find(' ');
+    std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
+    auto sp2 = rest.find(' ');
+    std::string_view code = rest.substr(0, sp2);
+    std::string_view reason = sp2 == std::string_view::npos ? std::string_view() : rest.substr(sp2 + 1);
+    long value = 0;
+    for (char c : code) {
+      if (c < '0' || c > '9') { value = 0; break; }
+      value = value * 10 + (c - '0');
+    }
+    t->status = value;
+    t->statusLine = std::string(code);
+    if (reason.empty()) reason = reasonPhrase(value);
+    if (!reason.empty()) t->statusLine += " " + std::string(reason);
+  }
+  return size * n;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::size_t len = size * n;
+  if (t->status != 200) return 0;  // the body of an error answer is of no use: stop reading
+  if (t->body.size() + len > t->maxBody) {
+    t->tooLarge = true;
+    return 0;
+  }
+  t->body.append(data, len);
+  return len;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::unexpected<HttpFailure> fail(HttpStage stage, std::string message) {
+  return std::unexpected(HttpFailure{stage, core::Error(std::move(message))});
+}
+
+}  // namespace
+
+std::expected<HttpResponse, HttpFailure> HttpGet(const HttpRequest& request) {
+  globalInit();
+  std::unique_ptr<CURL, CurlDeleter> h(curl_easy_init());
+  if (!h) return fail(HttpStage::Create, "could not create HTTP client");
+
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) return fail(HttpStage::Create, "could not create URL handle");
+  if (CURLUcode uc = curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+      uc != CURLUE_OK)
+    return fail(HttpStage::Create, core::Sprintf("invalid URL %s: %s", request.url.c_str(), curl_url_strerror(uc)));
+  char* scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+    return fail(HttpStage::Create, "invalid URL: no scheme");
+  std::string schemeText(scheme);
+  curl_free(scheme);
+  if (schemeText != "http" && schemeText != "https")
+    return fail(HttpStage::Create, core::Sprintf("unsupported protocol scheme \"%s\"", schemeText.c_str()));
+
+  Transfer t;
+  t.maxBody = request.maxBodyBytes;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  CURL* c = h.get();
+  curl_easy_setopt(c, CURLOPT_CURLU, url.get());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (!request.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (!request.cookie.empty()) curl_easy_setopt(c, CURLOPT_COOKIE, request.cookie.c_str());
+
+  CURLcode rc = curl_easy_perform(c);
+  auto curlText = [&] {
+    return errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+  };
+
+  if (t.status > 0 && t.status != 200)
+    return HttpResponse{t.status, t.statusLine, std::string()};
+  if (rc != CURLE_OK) {
+    if (t.status == 200) {
+      if (t.tooLarge)
+        return fail(HttpStage::Read, core::Sprintf("response body exceeds %zu bytes", request.maxBodyBytes));
+      return fail(HttpStage::Read, curlText());
+    }
+    return fail(HttpStage::Perform, curlText());
+  }
+  if (t.status == 0) return fail(HttpStage::Perform, "no HTTP status received");
+  return HttpResponse{t.status, t.statusLine, std::move(t.body)};
+}
+
+std::string QueryEscape(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace routes
