@@ -1,0 +1,37 @@
+#pragma once
+// The delivery dialog before saving a claim: PDF + XML e-invoice, or an editable ODT file.
+#include <QIcon>
+#include <QMainWindow>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace screens {
+
+// Shows "Rechnung erstellen" over the window. onChoice(true) for "PDF + XML erstellen",
+// onChoice(false) for "ODT-Datei erstellen"; "Abbrechen" closes without calling back.
+// Object names: dialog "deliveryDialog", cards "deliveryChoicePdf" / "deliveryChoiceOdt" (each with
+// its button "deliveryChoiceButton"), "deliveryCancelButton".
+QDialog* askDeliveryChoice(QWidget* window, std::function<void(bool)> onChoice);
+
+// The dialog's content.
+QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function<void()> hide);
+
+// A text in the theme's foreground colour at pointSize, bold when asked.
+QWidget* prominentDeliveryText(const QString& text, bool bold, qreal pointSize);
+
+// Notice with the standard information icon and a word-wrapped text.
+QWidget* deliveryInfoNotice(const QString& text);
+
+// One choice card: title and description, and a "Auswählen" button with the icon on the right;
+// the recommended card is highlighted and its button has high importance.
+QWidget* deliveryChoice(const QString& title, const QString& description, const QIcon& icon, bool recommended,
+                        std::function<void()> onTap);
+
+// Icons "mailCompose" and "documentCreate" drawn in the current text colour.
+QIcon deliveryIcon(const QString& name);
+
+// The theme's sub-heading text size as a point size.
+qreal subHeadingPointSize();
+
+}  // namespace screens

@@ -1,0 +1,147 @@
+#include "screens/delivery/invoice_texts.h"
+
+#include <QChar>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <set>
+
+#include "config/settings.h"
+#include "core/numeric.h"
+
+namespace screens {
+
+std::string invoiceMailSubject(const std::string& kind, const std::string& reference) {
+  std::string ref = core::TrimSpace(reference);
+  if (ref.empty()) return kind;
+  return kind + " " + ref;
+}
+
+std::string eventReference(const std::string& number, const std::string& name) {
+  std::string n = core::TrimSpace(number), t = core::TrimSpace(name);
+  if (!n.empty() && !t.empty()) return n + " \u2013 " + t;
+  return n.empty() ? t : n;
+}
+
+std::string invoiceEmailBody(const std::string& whatIsSent, const std::string& senderName,
+                             const std::string& remarks) {
+  std::string text =
+      "Sehr geehrte Damen und Herren,\n\nanbei übersende ich " + whatIsSent +
+      ".\n\nDie erforderlichen Unterlagen füge ich dieser E-Mail als Anhang bei. Ggf. notwendige weitere "
+      "Rechnungsbelege habe ich ebenfalls angefügt.";
+  if (std::string r = core::TrimSpace(remarks); !r.empty()) text += "\n\nBemerkung:\n" + r;
+  return core::TrimSpace(text + "\n\nMit freundlichen Grüßen\n" + core::TrimSpace(senderName));
+}
+
+std::string displayRecipient(const std::string& contactName) {
+  std::string name = core::TrimSpace(contactName);
+  return name.empty() ? "die zuständige Stelle" : name;
+}
+
+KurvatoContactResult kurvatoContact(const std::string& eventNumber) {
+  if (eventNumber.size() <= 2) return {};
+  std::string code = core::ToUpperUTF8(core::TrimSpace(eventNumber.substr(0, 3)));
+  const auto& contacts = core::registries().kurvatoContacts;
+  auto it = contacts.find(code);
+  if (it == contacts.end() || it->second.Email.empty()) return {};
+  return {it->second.Name, it->second.Email, true};
+}
+
+core::Contact namedContact(const std::string& kind) {
+  const auto& contacts = core::registries().serviceContacts;
+  if (auto it = contacts.find(kind); it != contacts.end() && !it->second.Name.empty()) return it->second;
+  return core::defaultContact();
+}
+
+std::string resolveContactEmail(const std::string& contactName) {
+  if (std::string e = contactEmail(contactName); !e.empty()) return e;
+  if (!core::TrimSpace(contactName).empty()) return core::defaultContact().Email;
+  return {};
+}
+
+std::string contactEmail(const std::string& contactName) {
+  const auto& emails = core::registries().contactEmails;
+  if (auto it = emails.find(core::ToLowerUTF8(core::TrimSpace(contactName))); it != emails.end()) return it->second;
+  auto parts = normalizedNameParts(contactName);
+  if (parts.size() < 2) return {};
+  return parts.front() + "." + parts.back() + "@" + std::string(config::kInstituteMailDomain);
+}
+
+std::vector<std::string> normalizedNameParts(const std::string& name) {
+  QString spelled;
+  for (QChar c : QString::fromStdString(name)) {
+    switch (c.unicode()) {
+      case u'ä': case u'Ä': spelled += u"ae"; break;
+      case u'ö': case u'Ö': spelled += u"oe"; break;
+      case u'ü': case u'Ü': spelled += u"ue"; break;
+      case u'ß': spelled += u"ss"; break;
+      default: spelled += c;
+    }
+  }
+  std::vector<std::string> parts;
+  // simplified() turns every run of white space into one blank.
+  for (const QString& field : spelled.simplified().split(QChar(' '), Qt::SkipEmptyParts)) {
+    std::string part = normalizedEmailPart(field.toStdString());
+    if (!part.empty() && !isNameTitle(part)) parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+std::string normalizedEmailPart(const std::string& field) {
+  QString lower = QString::fromStdString(core::ToLowerUTF8(core::TrimSpace(field)));
+  QString kept;
+  for (uint u : lower.toUcs4()) {
+    char32_t cp = u;
+    if (QChar::isLetter(cp) || QChar::isDigit(cp)) kept += QString::fromUcs4(&cp, 1);
+  }
+  return kept.toStdString();
+}
+
+bool isNameTitle(const std::string& part) {
+  return part == "dr" || part == "pd" || part == "prof" || part == "professor";
+}
+
+std::string mailtoQueryEscape(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += "%20";  // mail programs read "+" literally
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string invoiceMailtoURL(const std::string& address, const std::string& subject, const std::string& body) {
+  std::string query;
+  if (!subject.empty()) query = "subject=" + mailtoQueryEscape(subject);
+  if (!body.empty()) query += (query.empty() ? "" : "&") + ("body=" + mailtoQueryEscape(body));
+  return "mailto:" + address + (query.empty() ? "" : "?" + query);
+}
+
+std::vector<std::string> revealTargets(const std::vector<std::string>& paths) {
+  std::set<std::string> seen;
+  std::vector<std::string> out;
+  for (const auto& p : paths) {
+    auto slash = p.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+    if (seen.insert(folder).second) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<std::string> nonEmptyPaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  for (const auto& p : paths)
+    if (!core::TrimSpace(p).empty()) out.push_back(p);
+  return out;
+}
+
+}  // namespace screens
