@@ -1,0 +1,418 @@
+#include "odt/template.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+namespace odt {
+
+namespace {
+
+using kainjow::mustache::mustache;
+
+core::Error ErrnoError(const std::string& what, int err) { return core::Error(what + ": " + std::strerror(err)); }
+
+// Writes all bytes to fd; the error names the step and the file.
+core::Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoError("write " + path, errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
+
+core::Error ZipError(zip_t* za) { return core::Error(zip_strerror(za)); }
+
+std::string Filename(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  std::size_t n;
+  std::uint32_t cp;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+  if (cp == 0xFFFE || cp == 0xFFFF) return 0;
+  return n;
+}
+
+// Every printed value becomes XML character data: markup characters as entity references, control
+// characters XML cannot hold dropped, broken UTF-8 as U+FFFD, so no value can break the document.
+std::string EscapeXML(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + 16);
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    switch (c) {
+      case '&': out += "&amp;"; ++i; continue;
+      case '<': out += "&lt;"; ++i; continue;
+      case '>': out += "&gt;"; ++i; continue;
+      case '"': out += "&quot;"; ++i; continue;
+      case '\'': out += "&apos;"; ++i; continue;
+      default: break;
+    }
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      ++i;
+      continue;
+    }
+    std::size_t n = Utf8Length(s, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(s, i, n);
+    i += n;
+  }
+  return out;
+}
+
+// An ODT package is a small set of entries; each is read whole.
+core::Result<std::string> ReadEntry(zip_t* za, zip_uint64_t index) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, index, 0, &st) != 0) return core::Fail(ZipError(za));
+  zip_file_t* f = zip_fopen_index(za, index, 0);
+  if (!f) return core::Fail(ZipError(za));
+  std::string data;
+  if (st.valid & ZIP_STAT_SIZE) data.reserve(st.size);
+  char buf[16384];
+  zip_int64_t n;
+  while ((n = zip_fread(f, buf, sizeof buf)) > 0) data.append(buf, static_cast<std::size_t>(n));
+  core::Status readErr;
+  if (n < 0) readErr = core::Error(zip_file_strerror(f));
+  zip_fclose(f);
+  if (readErr) return core::Fail(*readErr);
+  return data;
+}
+
+// Closes the archive being read on every way out.
+struct ZipReader {
+  zip_t* za = nullptr;
+  ~ZipReader() {
+    if (za) zip_discard(za);
+  }
+};
+
+struct ZipWriter {
+  zip_source_t* src = nullptr;
+  zip_t* za = nullptr;
+  ~ZipWriter() {
+    if (za) zip_discard(za);
+    if (src) zip_source_free(src);
+  }
+};
+
+}  // namespace
+
+struct Template::Parsed {
+  explicit Parsed(const std::string& text) : engine(text) { engine.set_custom_escape(EscapeXML); }
+  mustache engine;
+};
+
+Template::Template() = default;
+Template::~Template() = default;
+Template::Template(Template&&) noexcept = default;
+Template& Template::operator=(Template&&) noexcept = default;
+
+Template NewTemplate() { return Template(); }
+
+core::Status Template::ensureDir() {
+  if (!dir_.empty()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return core::Error("temporary folder: " + ec.message());
+  std::string pattern = (base / "orbek-odt-XXXXXX").string();
+  // mkdtemp creates the folder with owner-only permissions.
+  if (!mkdtemp(pattern.data())) return ErrnoError("mkdtemp " + pattern, errno);
+  dir_ = pattern;
+  return std::nullopt;
+}
+
+void Template::remember(const std::string& file) {
+  for (const auto& f : tempFiles)
+    if (f == file) return;
+  tempFiles.push_back(file);
+}
+
+core::Status Template::ParseFS(const config::EmbeddedFS& fs, const std::string& path) {
+  const std::string name = Filename(path);
+  auto text = fs.Read(path);
+  if (!text) return core::Error::Wrap("failed to parse embedded template: %w", core::Error("open " + path + ": file does not exist"));
+  auto parsed = std::make_unique<Parsed>(std::string(*text));
+  if (!parsed->engine.is_valid())
+    return core::Error::Wrap("failed to parse embedded template: %w", core::Error("template: " + name + ": " + parsed->engine.error_message()));
+  tmpl = std::move(parsed);
+  return std::nullopt;
+}
+
+core::Status Template::OpenFS(const config::EmbeddedFS& fs, const std::string& path) {
+  auto bytes = fs.Read(path);
+  if (!bytes) return core::Error::Wrap("failed to open embedded odt file: %w", core::Error("open " + path + ": file does not exist"));
+  const std::string name = Filename(path);
+  if (auto err = ensureDir()) return core::Error::Wrap("failed to write temporary odt file: %w", *err);
+  const std::string target = (dir_ / name).string();
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return core::Error::Wrap("failed to write temporary odt file: %w", ErrnoError("open " + target, errno));
+  remember(target);
+  if (auto err = WriteAll(fd, *bytes, target)) {
+    ::close(fd);
+    return core::Error::Wrap("failed to write temporary odt file: %w", *err);
+  }
+  if (::close(fd) != 0) return core::Error::Wrap("failed to write temporary odt file: %w", ErrnoError("close " + target, errno));
+  odtName = name;
+  return std::nullopt;
+}
+
+core::Result<std::string> Template::Execute(Record data, const std::vector<std::string>& images) {
+  if (!tmpl) return core::Fail("template not parsed");
+  const kainjow::mustache::data view = data.ToData();
+  std::string text = tmpl->engine.render(view);
+  if (!tmpl->engine.is_valid()) {
+    return core::Fail(core::Error::Wrap("failed to execute template: %w", core::Error(tmpl->engine.error_message())));
+  }
+  const std::string odtPath = odtName.empty() ? std::string() : (dir_ / odtName).string();
+  auto package = insertContent(odtPath, text, images);
+  if (!package) return core::Fail(core::Error::Wrap("failed to insert content into odt file: %w", package.error()));
+  return package;
+}
+
+core::Result<std::string> Template::insertContent(const std::string& odtPath, const std::string& content,
+                                                  const std::vector<std::string>& images) {
+  // 1-2: the content goes through a temporary file of our own folder.
+  if (auto err = ensureDir()) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", *err));
+  const std::string xmlPath = (dir_ / "content.xml").string();
+  {
+    int fd = ::open(xmlPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", ErrnoError("open " + xmlPath, errno)));
+    remember(xmlPath);
+    const std::string minified = minifyXML(content);
+    if (auto err = WriteAll(fd, minified, xmlPath)) {
+      ::close(fd);
+      return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", *err));
+    }
+    if (::close(fd) != 0)
+      return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", ErrnoError("close " + xmlPath, errno)));
+  }
+
+  // 3: read it back.
+  std::FILE* xmlFile = std::fopen(xmlPath.c_str(), "rb");
+  if (!xmlFile) return core::Fail(core::Error::Wrap("failed to open tmp xml file: %w", ErrnoError("open " + xmlPath, errno)));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> xmlCloser(xmlFile, std::fclose);
+
+  // 4: the new archive lives in memory.
+  ZipWriter out;
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  out.src = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+  if (!out.src) {
+    core::Error e(zip_error_strerror(&zerr));
+    zip_error_fini(&zerr);
+    return core::Fail(core::Error::Wrap("failed to create zip archive: %w", e));
+  }
+  zip_source_keep(out.src);
+  out.za = zip_open_from_source(out.src, ZIP_TRUNCATE, &zerr);
+  if (!out.za) {
+    core::Error e(zip_error_strerror(&zerr));
+    zip_error_fini(&zerr);
+    return core::Fail(core::Error::Wrap("failed to create zip archive: %w", e));
+  }
+
+  // 5: the working copy.
+  ZipReader in;
+  int zipErrCode = 0;
+  in.za = odtPath.empty() ? nullptr : zip_open(odtPath.c_str(), ZIP_RDONLY, &zipErrCode);
+  if (!in.za) {
+    std::string why = "no template document opened";
+    if (!odtPath.empty()) {
+      zip_error_t e;
+      zip_error_init_with_code(&e, zipErrCode);
+      why = "open " + odtPath + ": " + zip_error_strerror(&e);
+      zip_error_fini(&e);
+    }
+    return core::Fail(core::Error::Wrap("failed to open odt file for reading: %w", core::Error(why)));
+  }
+
+  // The archive reads the buffers only when it is finished, so they live until then.
+  std::deque<std::string> buffers;
+  auto addBuffer = [&](const std::string& name, std::string bytes, zip_int32_t method) -> core::Result<zip_int64_t> {
+    buffers.push_back(std::move(bytes));
+    zip_source_t* s = zip_source_buffer(out.za, buffers.back().data(), buffers.back().size(), 0);
+    if (!s) return core::Fail(ZipError(out.za));
+    zip_int64_t idx = zip_file_add(out.za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+      zip_source_free(s);
+      return core::Fail(ZipError(out.za));
+    }
+    if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), method, 0) != 0) return core::Fail(ZipError(out.za));
+    return idx;
+  };
+
+  // 6: "mimetype" first, stored, so readers find the media type at a fixed offset.
+  zip_int64_t mimeIndex = zip_name_locate(in.za, "mimetype", 0);
+  if (mimeIndex < 0)
+    return core::Fail(core::Error::Wrap("failed to open file in archive: %w", core::Error("mimetype: no such entry")));
+  {
+    auto mime = ReadEntry(in.za, static_cast<zip_uint64_t>(mimeIndex));
+    if (!mime) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", mime.error()));
+    auto added = addBuffer("mimetype", std::move(*mime), ZIP_CM_STORE);
+    if (!added) return core::Fail(core::Error::Wrap("failed to create file in archive: %w", added.error()));
+  }
+
+  // 7: the new content, its header from the temporary file.
+  {
+    struct stat st;
+    if (::fstat(fileno(xmlFile), &st) != 0)
+      return core::Fail(core::Error::Wrap("failed to initialize xml header: %w", ErrnoError("stat " + xmlPath, errno)));
+    std::string xml;
+    xml.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = xml.empty() ? 0 : std::fread(xml.data(), 1, xml.size(), xmlFile);
+    if (got != xml.size() || std::ferror(xmlFile))
+      return core::Fail(core::Error::Wrap("failed to copy xml to archive: %w", core::Error("read " + xmlPath + ": short read")));
+    auto added = addBuffer("content.xml", std::move(xml), ZIP_CM_DEFLATE);
+    if (!added) return core::Fail(core::Error::Wrap("failed to create zip header: %w", added.error()));
+    zip_file_set_mtime(out.za, static_cast<zip_uint64_t>(*added), st.st_mtime, 0);
+  }
+
+  // 8: everything else in its order; pictures take the images.
+  std::size_t nextImage = 0;
+  const zip_int64_t count = zip_get_num_entries(in.za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* rawName = zip_get_name(in.za, static_cast<zip_uint64_t>(i), 0);
+    if (!rawName) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", ZipError(in.za)));
+    const std::string name(rawName);
+    if (name == "mimetype" || name == "content.xml") continue;
+    if (!name.empty() && name.back() == '/') {
+      if (zip_dir_add(out.za, name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+        return core::Fail(core::Error::Wrap("failed to create file in archive: %w", ZipError(out.za)));
+      continue;
+    }
+    if (name.rfind("Pictures/", 0) == 0 && nextImage < images.size()) {
+      const std::string& image = images[nextImage++];
+      zip_source_t* s = zip_source_buffer(out.za, image.data(), image.size(), 0);
+      if (!s) return core::Fail(core::Error::Wrap("failed to copy image to archive: %w", ZipError(out.za)));
+      zip_int64_t idx = zip_file_add(out.za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+      if (idx < 0) {
+        zip_source_free(s);
+        return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
+      }
+      if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0)
+        return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
+      continue;
+    }
+    auto entry = ReadEntry(in.za, static_cast<zip_uint64_t>(i));
+    if (!entry) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", entry.error()));
+    auto added = addBuffer(name, std::move(*entry), ZIP_CM_DEFLATE);
+    if (!added) return core::Fail(core::Error::Wrap("failed to create file in archive: %w", added.error()));
+  }
+
+  // 9: finish and hand back the bytes.
+  if (zip_close(out.za) != 0) {
+    core::Error e = ZipError(out.za);
+    return core::Fail(core::Error::Wrap("failed to finish archive: %w", e));
+  }
+  out.za = nullptr;
+  std::string result;
+  if (zip_source_open(out.src) != 0) return core::Fail(core::Error::Wrap("failed to finish archive: %w", core::Error(zip_error_strerror(zip_source_error(out.src)))));
+  char buf[65536];
+  zip_int64_t n;
+  while ((n = zip_source_read(out.src, buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+  zip_source_close(out.src);
+  if (n < 0) return core::Fail(core::Error::Wrap("failed to finish archive: %w", core::Error(zip_error_strerror(zip_source_error(out.src)))));
+  return result;
+}
+
+core::Status Template::Close() {
+  while (!tempFiles.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::remove(tempFiles.front(), ec)) {
+      if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+      return core::Error::Wrap("failed to remove temporary file: %w", core::Error("remove " + tempFiles.front() + ": " + ec.message()));
+    }
+    tempFiles.erase(tempFiles.begin());
+  }
+  if (!dir_.empty()) {
+    if (::rmdir(dir_.c_str()) != 0)
+      return core::Error::Wrap("failed to remove temporary file: %w", ErrnoError("remove " + dir_.string(), errno));
+    dir_.clear();
+  }
+  odtName.clear();
+  return std::nullopt;
+}
+
+std::string minifyXML(const std::string& text) {
+  pugi::xml_document doc;
+  const unsigned options = (pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi |
+                            pugi::parse_ws_pcdata) & ~pugi::parse_comments;
+  pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+  if (!parsed) {
+    std::cout << "minify xml: " << parsed.description() << " at offset " << parsed.offset << std::endl;
+    return text;
+  }
+  // Blanks that hold a line break are indentation of the template, not text; a single blank
+  // between two spans is text and stays.
+  std::vector<pugi::xml_node> drop;
+  struct Walker : pugi::xml_tree_walker {
+    std::vector<pugi::xml_node>* drop;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_pcdata) {
+        std::string_view v = node.value();
+        if (v.find_first_not_of(" \t\r\n") == std::string_view::npos && v.find_first_of("\r\n\t") != std::string_view::npos)
+          drop->push_back(node);
+      }
+      return true;
+    }
+  } walker;
+  walker.drop = &drop;
+  doc.traverse(walker);
+  for (auto& node : drop) node.parent().remove_child(node);
+
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return out.str();
+}
+
+core::Status WriteDocument(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrnoError("open " + path, errno);
+  if (auto err = WriteAll(fd, bytes, path)) {
+    ::close(fd);
+    return err;
+  }
+  if (::close(fd) != 0) return ErrnoError("close " + path, errno);
+  return std::nullopt;
+}
+
+}  // namespace odt

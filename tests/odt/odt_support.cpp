@@ -1,0 +1,280 @@
+#include "odt_support.h"
+
+#include <png.h>
+#include <qrencode.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "support/testutil.h"
+
+namespace odttest {
+
+std::string QRPNG(const std::string& text) {
+  std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), QRcode_free);
+  if (!qr) return {};
+  const int size = 256;
+  const int modules = qr->width + 8;  // quiet zone of four modules on each side
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size);
+  for (int y = 0; y < size; ++y) {
+    int my = y * modules / size - 4;
+    for (int x = 0; x < size; ++x) {
+      int mx = x * modules / size - 4;
+      bool dark = mx >= 0 && my >= 0 && mx < qr->width && my < qr->width && (qr->data[my * qr->width + mx] & 1);
+      row[x] = dark ? 0 : 255;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<Entry> ReadZip(const std::string& bytes) {
+  std::vector<Entry> entries;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  if (!src) return entries;
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  if (!za) {
+    zip_source_free(src);
+    return entries;
+  }
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, i, 0, &st);
+    Entry e{st.name, st.comp_method, {}};
+    if (zip_file_t* f = zip_fopen_index(za, i, 0)) {
+      char buf[8192];
+      zip_int64_t got;
+      while ((got = zip_fread(f, buf, sizeof buf)) > 0) e.data.append(buf, got);
+      zip_fclose(f);
+    }
+    entries.push_back(std::move(e));
+  }
+  zip_close(za);
+  return entries;
+}
+
+const Entry* Find(const std::vector<Entry>& entries, const std::string& name) {
+  for (const auto& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+std::string WriteZip(const std::vector<Entry>& entries) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  for (const auto& e : entries) {
+    if (!e.name.empty() && e.name.back() == '/') {
+      zip_dir_add(za, e.name.c_str(), 0);
+      continue;
+    }
+    zip_source_t* s = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+    zip_int64_t idx = zip_file_add(za, e.name.c_str(), s, 0);
+    zip_set_file_compression(za, idx, e.name == "mimetype" ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+  }
+  zip_close(za);
+  std::string out;
+  zip_source_open(src);
+  char buf[8192];
+  zip_int64_t got;
+  while ((got = zip_source_read(src, buf, sizeof buf)) > 0) out.append(buf, got);
+  zip_source_close(src);
+  zip_source_free(src);
+  return out;
+}
+
+namespace {
+void CollectText(const pugi::xml_node& node, std::string& out) {
+  for (auto child : node.children()) {
+    if (child.type() == pugi::node_pcdata) {
+      out += child.value();
+    } else if (child.type() == pugi::node_element) {
+      std::string name = child.name();
+      if (name == "text:line-break" || name == "text:s" || name == "text:tab") out += ' ';
+      else CollectText(child, out);
+    }
+  }
+}
+}  // namespace
+
+std::string ParagraphText(const std::string& contentXML) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(contentXML.data(), contentXML.size())) return {};
+  std::string out;
+  for (auto p : doc.select_nodes("//text:p")) {
+    CollectText(p.node(), out);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string XMLLint(const std::string& xml) {
+  auto dir = testutil::TempDir("odt-lint");
+  auto file = dir / "content.xml";
+  testutil::WriteFile(file, xml);
+  auto result = testutil::RunCommand("xmllint --noout '" + file.string() + "'");
+  std::filesystem::remove_all(dir);
+  return result.exitCode == 0 ? std::string() : (result.output.empty() ? "xmllint failed" : result.output);
+}
+
+core::UserData SampleUser() {
+  core::UserData u;
+  u.FirstName = "Erika";
+  u.LastName = "Mustermann";
+  u.BirthDate.text = "01.02.1975";
+  u.IBAN.text = "DE89370400440532013000";
+  u.TaxNumber = "12/345/67890";
+  u.VAT = true;
+  u.HomeAddress = "Hauptstraße 5";
+  u.HomeCity = "Musterstadt";
+  u.HomeZip = "12345";
+  u.EMail.text = "erika@example.org";
+  u.SchoolName = "Goethe-Gymnasium";
+  u.SchoolCity = "Beispielort";
+  u.SchoolZip = "54321";
+  return u;
+}
+
+namespace {
+core::Numeric Euro(double v) { return core::Numeric{v, 2, "€"}; }
+odt::Record Attachment(const std::string& d) {
+  odt::Record r;
+  r.Set("Description", d);
+  return r;
+}
+}  // namespace
+
+odt::Record SpeakerRecord() {
+  odt::Record r;
+  odt::SetUser(r, SampleUser());
+  r.Set("Event.Number", "MAT-2026-017");
+  r.Set("Event.Contact", "Frau Beispiel");
+  r.Set("Event.Name", "Fortbildung Mathematik");
+  r.Set("Event.DateFormat", "05.03.2026");
+  r.Set("Event.Fee", Euro(250));
+  r.Set("KmMarker", "*");
+  r.Set("Route", "Musterstadt – Beispielort");
+  r.Set("Event.DistanceWithCar", core::Numeric{84, 0, "km"});
+  r.Set("KmRateLabel", "0,20");
+  r.Set("Event.TravelRefund", Euro(16.8));
+  r.Set("Event.PublicTransit", Euro(0));
+  r.Set("Event.OtherExpenses", Euro(12.5));
+  r.Set("Sum", Euro(279.3));
+  r.Set("VATPercent", 19);
+  r.Set("VAT", Euro(53.067));
+  r.Set("Total", Euro(332.367));
+  r.Set("ManualKm", true);
+  r.Set("Attachments", std::vector<odt::Record>{Attachment("Bahnfahrkarte"), Attachment("Parkquittung")});
+  r.Set("RemarksLines", std::vector<std::string>{"Anreise am Vortag.", "Rückfahrt mit dem Zug."});
+  return r;
+}
+
+odt::Record TranslatorRecord() {
+  odt::Record r;
+  auto user = SampleUser();
+  user.VAT = false;
+  odt::SetUser(r, user);
+  r.Set("HonorarContact.Name", "Daniel Dolmetsch");
+  r.Set("Service.InvoiceNumber", "RE-2026-04");
+  r.Set("Service.SchoolName", "Goethe-Gymnasium Beispielort");
+  r.Set("Service.DateFormat", "12.02.2026");
+  r.Set("Service.BilledServiceDuration", core::Numeric{1.5, 2, "Std."});
+  r.Set("ServiceRateLabel", "50,-");
+  r.Set("Service.ServiceFee", Euro(75));
+  r.Set("Service.BilledTransitDuration", core::Numeric{1.5, 2, "Std."});
+  r.Set("TravelRateLabel", "25,-");
+  r.Set("Service.TravelFee", Euro(37.5));
+  r.Set("TravelCostTitle", "Fahrtkosten PKW");
+  r.Set("TravelCostDetail", "96 km je 0,20 €/km");
+  r.Set("Service.TravelCostAmount", Euro(19.2));
+  r.Set("Sum", Euro(131.7));
+  r.Set("VATPercent", 19);
+  r.Set("VAT", Euro(0));
+  r.Set("Total", Euro(131.7));
+  r.Set("ManualKm", false);
+  r.Set("RemarksLines", std::vector<std::string>{});
+  return r;
+}
+
+odt::Record CoachingRecord() {
+  odt::Record r;
+  odt::SetUser(r, SampleUser());
+  r.Set("HonorarContact.Name", "Clara Coach");
+  r.Set("Service.InvoiceNumber", "C-77");
+  r.Set("Service.Number", "CO-2026-0042");
+  r.Set("Service.SchoolName", "Realschule am Park");
+  r.Set("Service.DateFormat", "20.01.2026");
+  r.Set("Service.QuarterlyDuration", core::Numeric{2.25, 2, "Std."});
+  r.Set("ServiceRateLabel", "60,-");
+  r.Set("Service.ServiceFee", Euro(135));
+  r.Set("KmMarker", "");
+  r.Set("Route", "Musterstadt – Parkstadt");
+  r.Set("Service.DistanceWithCar", core::Numeric{40, 0, "km"});
+  r.Set("KmRateLabel", "0,20");
+  r.Set("Service.TravelRefund", Euro(8));
+  r.Set("Sum", Euro(143));
+  r.Set("VATPercent", 19);
+  r.Set("VAT", Euro(27.17));
+  r.Set("Total", Euro(170.17));
+  r.Set("ManualKm", false);
+  r.Set("RemarksLines", std::vector<std::string>{"Zwei Sitzungen an einem Tag."});
+  return r;
+}
+
+odt::Record FurtherTrainingRecord() {
+  odt::Record r;
+  odt::SetUser(r, SampleUser());
+  r.Set("Event.Number", "24-117");
+  r.Set("Event.Contact", "Abrechnungsstelle");
+  r.Set("Event.Name", "Digitale Medien im Unterricht");
+  auto ride = [](const std::string& label, std::vector<std::string> details, double sum) {
+    odt::Record ride;
+    ride.Set("Label", label);
+    ride.Set("DetailLines", std::move(details));
+    ride.Set("Sum", Euro(sum));
+    return ride;
+  };
+  r.Set("Rides", std::vector<odt::Record>{
+                     ride("Fahrt 1 am 10.02.2026", {"PKW: 120 km × 0,20 € (max. 130,00 €) = 24,00 €", "Verpflegung: 14,00 €"}, 38),
+                     ride("Fahrt 2 am 11.02.2026", {"Öffentliche Verkehrsmittel: 18,40 €"}, 18.4),
+                 });
+  r.Set("Sum", Euro(56.4));
+  r.Set("SumCarTravel", Euro(24));
+  r.Set("SumPublicTransit", Euro(18.4));
+  r.Set("SumFood", Euro(14));
+  r.Set("ManualKm", true);
+  r.Set("KmRateLabel", "0,20");
+  r.Set("Attachments", std::vector<odt::Record>{Attachment("Fahrkarte Fahrt 2")});
+  r.Set("RemarksLines", std::vector<std::string>{});
+  return r;
+}
+
+}  // namespace odttest
