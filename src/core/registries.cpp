@@ -9,27 +9,18 @@ namespace core {
 
 const std::vector<std::string> travelModes = {"car", "transit", "bike"};
 
-Registries& registries() {
-  static Registries r;
-  return r;
-}
+namespace {
 
-Contact defaultContact() {
-  return Contact{std::string(config::kDefaultContact.name), std::string(config::kDefaultContact.email)};
-}
-
-void initRegistries() {
-  Registries& r = registries();
-  r.RoutingAPIKey.clear();
-  r.furtherTrainingCourses.clear();
-  r.kurvatoContacts.clear();
+// The state the screens initialisation creates: empty contact maps, the built-in service
+// contacts, the meal-cost message and the travel-mode labels.
+Registries freshRegistries() {
+  Registries r;
   r.serviceContacts = {
       {"coaching",
        Contact{std::string(config::kBuiltinCoachingContact.name), std::string(config::kBuiltinCoachingContact.email)}},
       {"dolmetscher", Contact{std::string(config::kBuiltinInterpreterContact.name),
                               std::string(config::kBuiltinInterpreterContact.email)}},
   };
-  r.contactEmails.clear();
   r.foodExpensesLimitMessage = Sprintf("Die Verpflegungskosten dürfen höchstens %s pro Tag betragen.",
                                        Numeric{14, 2, "€"}.String().c_str());
   r.travelModeLabels = {
@@ -37,7 +28,21 @@ void initRegistries() {
       {"transit", "Anreise mit öffentlichen Verkehrsmitteln"},
       {"bike", "Anreise mit Fahrrad"},
   };
+  return r;
 }
+
+}  // namespace
+
+Registries& registries() {
+  static Registries r = freshRegistries();
+  return r;
+}
+
+Contact defaultContact() {
+  return Contact{std::string(config::kDefaultContact.name), std::string(config::kDefaultContact.email)};
+}
+
+void initRegistries() { registries() = freshRegistries(); }
 
 // ---------------------------------------------------------------------------------------------
 // CSV
