@@ -20,6 +20,18 @@ using odttest::Find;
 using odttest::ParagraphText;
 using odttest::ReadZip;
 
+// A claim record that presents itself to the filler.
+namespace claimsample {
+struct Claim {
+  std::string Name;
+};
+odt::Record TemplateRecord(const Claim& c) {
+  odt::Record r;
+  r.Set("Name", c.Name);
+  return r;
+}
+}  // namespace claimsample
+
 namespace {
 
 const char kMediaType[] = "application/vnd.oasis.opendocument.text";
@@ -307,6 +319,17 @@ core::Result<std::string> RunSmall(const config::MapFS& fs, const std::vector<st
   auto out = t.Execute(std::move(r), images);
   if (auto e = t.Close()) return core::Fail(*e);
   return out;
+}
+
+TEST(Package, TakesAnyRecordThatPresentsItself) {
+  auto fs = SmallFS({{"mimetype", 0, kMediaType}, {"content.xml", 0, "<old/>"}}, kSmallContent);
+  auto t = odt::NewTemplate();
+  ASSERT_FALSE(t.ParseFS(fs, "templates/t.xml"));
+  ASSERT_FALSE(t.OpenFS(fs, "templates/t.odt"));
+  auto out = t.Execute(claimsample::Claim{"Bea & Co"}, {});
+  ASSERT_TRUE(out) << out.error().message();
+  EXPECT_EQ(ContentOf(*out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><doc><p>Bea &amp; Co</p></doc>");
+  EXPECT_FALSE(t.Close());
 }
 
 TEST(Package, WithoutPictureGetsNoImage) {
