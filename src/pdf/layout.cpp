@@ -328,6 +328,10 @@ void Document::Image(const std::string& name, std::string_view png, double x, do
       SetError(core::Error(core::Sprintf("could not load image \"%s\"", name.c_str())));
       return;
     }
+    // The writer compresses an image's own stream but not the transparency mask it derives
+    // from a PNG's alpha channel; without this the logo alone adds some 200 KB to every claim.
+    if (auto* smask = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(img, "SMask", HPDF_OCLASS_DICT)))
+      smask->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
     impl_->images[name] = img;
   }
   HPDF_Page_DrawImage(impl_->page, img, static_cast<HPDF_REAL>(x * kPtPerMM),

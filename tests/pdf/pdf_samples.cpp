@@ -38,7 +38,7 @@ pdf::TranslatorPDFData TranslatorSample() {
   d.SchoolName = "Gesamtschule am Stadtpark, Beispielstadt";
   d.Date = "09.03.2026";
   d.InvoiceNumber = "2026-007";
-  d.Name = "Ayşe Öztürk";
+  d.Name = "Ayla Öztürk";
   d.Address = "Am Markt 3, 54321 Beispielstadt";
   d.IBAN = "DE89 3704 0044 0532 0130 00 ";
   d.TaxNumber = "21/815/08150";

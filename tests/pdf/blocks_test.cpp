@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pdf/documents.h"
+#include "pdf/layout.h"
+#include "pdf_qr_helper.h"
+#include "pdf_samples.h"
+#include "pdf_tools.h"
+#include "support/testutil.h"
+
+namespace {
+
+// --- Code page 1252 ---
+
+struct CP1252Case {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+TEST(CP1252, Translation) {
+  const CP1252Case cases[] = {
+      {"ascii and line breaks", "Summe:\n12,50", "Summe:\n12,50"},
+      {"umlauts and sharp s", "äöüÄÖÜß", "\xE4\xF6\xFC\xC4\xD6\xDC\xDF"},
+      {"euro, bullet, en dash", "€ • –", "\x80 \x95 \x96"},
+      {"other high-range marks", "„Zitat“ … ™", "\x84Zitat\x93 \x85 \x99"},
+      {"latin-1 range", "à é ñ ° § ½", "\xE0 \xE9 \xF1 \xB0 \xA7 \xBD"},
+      {"outside the code page", "Łódź", ".\xF3" "d."},
+      {"emoji (four bytes)", "a😀b", "a.b"},
+      {"C1 control code points", "\xC2\x81", "."},
+      {"broken lead byte", "a\xFF" "b", "a.b"},
+      {"truncated sequence", "a\xC3", "a."},
+      {"overlong encoding", "\xC0\xAF", ".."},
+      {"surrogate half", "\xED\xA0\x80", "..."},
+      {"NUL", std::string("a\0b", 3), "a.b"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdf::utf8ToCP1252(c.in), c.out) << c.name;
+}
+
+// --- Row height estimate ---
+
+TEST(CostRowHeight, LinesTimesFive) {
+  auto [doc, tr] = pdf::newPDF();
+  doc->SetFont("", 10);
+  const double usable = 122.4 - 2.5;
+
+  // A word as wide as the usable width a couple of times over.
+  std::string wide(40, 'W');
+  ASSERT_GT(doc->GetStringWidth(wide), usable);
+  double wideLines = std::ceil(doc->GetStringWidth(wide) / usable);
+
+  // Words that together need exactly two lines.
+  std::string twoLines;
+  while (doc->GetStringWidth(twoLines) <= usable + 10) twoLines += "Fahrtkosten ";
+  twoLines += "Ende";
+
+  struct Case {
+    const char* name;
+    std::string label;
+    double height;
+  } cases[] = {
+      {"empty label", "", 5},
+      {"one word", "Honorar", 5},
+      {"three paragraphs", tr("Fahrt 1\nPKW: 120 km\nVerpflegung"), 15},
+      {"trailing line break", "Summe\n", 10},
+      {"double blanks", "a  b   c", 5},
+      {"word wider than the column", wide, wideLines * 5},
+      {"wrapping words", twoLines, 10},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(pdf::costRowHeight(*doc, c.label, 122.4), c.height) << c.name;
+}
+
+// --- Cursor edge cases ---
+
+TEST(Blocks, EmptyEntriesKeepTheirLineAndEmptyCostTableOnlyFeeds) {
+  auto [doc, tr] = pdf::newPDF();
+  doc->SetXY(20, 100);
+  pdf::infoTable2(*doc, tr, {"*", "", "Wohnort:"}, {"*x"});
+  EXPECT_DOUBLE_EQ(doc->GetY(), 100 + 4 + 15);
+  EXPECT_DOUBLE_EQ(doc->GetX(), 20);
+
+  pdf::costTable(*doc, tr, {});
+  EXPECT_DOUBLE_EQ(doc->GetY(), 100 + 4 + 15 + 4);
+  EXPECT_EQ(doc->PageCount(), 1);
+}
+
+// --- Page breaks of the cost table ---
+
+struct BreakCase {
+  const char* name;
+  double startY;
+  pdf::CostRow row;
+  int pages;
+};
+
+class CostTableBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(CostTableBreak, RowStaysOnOnePage) {
+  const auto& c = GetParam();
+  auto [doc, tr] = pdf::newPDF();
+  doc->SetXY(20, c.startY);
+  pdf::costTable(*doc, tr, {c.row});
+  EXPECT_EQ(doc->PageCount(), c.pages);
+  double height = std::count(c.row.Label.begin(), c.row.Label.end(), '\n') * 5.0 + 5;
+  double top = c.pages == 1 ? c.startY + 4 : pdf::Document::kTopMargin;
+  EXPECT_DOUBLE_EQ(doc->GetY(), top + height);
+
+  auto bytes = pdf::exportBytes(*doc);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  auto file = pdftest::WritePDF(*bytes, "break");
+  ASSERT_EQ(pdftest::PDFPages(file), c.pages);
+  std::string last = pdftest::PDFText(file, c.pages);
+  EXPECT_NE(last.find(c.row.Value), std::string::npos);
+  EXPECT_NE(last.find(c.row.Label.substr(0, c.row.Label.find('\n'))), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CostTableBreak,
+    ::testing::Values(BreakCase{"fits_with_room", 272, {"Honorar", "1,00 €", false}, 1},
+                      BreakCase{"ends_exactly_at_282", 273, {"Honorar", "1,00 €", false}, 1},
+                      BreakCase{"would_pass_282", 274, {"Honorar", "1,00 €", false}, 2},
+                      BreakCase{"bold_row_at_foot", 274, {"Gesamtbetrag", "9,99 €", true}, 2},
+                      BreakCase{"three_lines_fit", 262, {"Fahrt 1\nPKW: 12 km\nVerpflegung", "2,40 €", false}, 1},
+                      BreakCase{"three_lines_move", 264, {"Fahrt 1\nPKW: 12 km\nVerpflegung", "2,40 €", false}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CostTable, ManyRowsRunOntoMorePagesAndTheQRCodeStaysOnTheLast) {
+  auto d = pdftest::SpeakerSample();
+  d.Rows.clear();
+  for (int i = 1; i <= 60; ++i) d.Rows.push_back({core::Sprintf("Position %d", i), core::Sprintf("%d,00 €", i), false});
+  d.Rows.push_back({"Gesamtbetrag", "1830,00 €", true});
+  const std::string payload = pdftest::SamplePayload();
+  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG(payload), d);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  pdftest::SaveForInspection(*bytes, "speaker-two-pages");
+  auto file = pdftest::WritePDF(*bytes, "long");
+  ASSERT_EQ(pdftest::PDFPages(file), 2);
+  std::string page1 = pdftest::PDFText(file, 1), page2 = pdftest::PDFText(file, 2);
+  EXPECT_NE(page1.find("Position 1\n"), std::string::npos);
+  EXPECT_NE(page2.find("Position 60"), std::string::npos);
+  EXPECT_EQ(page1.find("Gesamtbetrag"), std::string::npos);
+  EXPECT_NE(page2.find("Gesamtbetrag"), std::string::npos);
+  EXPECT_EQ(pdftest::Count(page1, "Veranstaltungsnummer:"), 1);  // title block only
+  EXPECT_EQ(pdftest::Count(page2, "Veranstaltungsnummer:"), 1);  // beside the QR code
+  EXPECT_EQ(pdftest::DecodeQR(file, 1), "");
+  EXPECT_EQ(pdftest::DecodeQR(file, 2, true), payload);
+}
+
+TEST(AddQR, FixedPlaceEvenWhenTheFooterRanBelowIt) {
+  auto [doc, tr] = pdf::newPDF();
+  doc->SetXY(20, 215);
+  pdf::footerBlock(*doc, tr, "Der Rechnungsbetrag ist sofort fällig.", "Beispielstadt, den 14.03.2026", "Jürgen Größe");
+  ASSERT_GT(doc->GetY(), 241);
+  ASSERT_EQ(doc->PageCount(), 1);
+  const std::string payload = "#[\"ty\":\"wb\"]#";
+  pdf::addQR(*doc, tr, "WB-1", pdftest::QRPNG(payload));
+  auto bytes = pdf::exportBytes(*doc);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  auto file = pdftest::WritePDF(*bytes, "low-footer");
+  EXPECT_EQ(pdftest::PDFPages(file), 1);
+  EXPECT_EQ(pdftest::DecodeQR(file, 1, true), payload);
+}
+
+// --- Optional places ---
+
+TEST(Documents, SpeakerWithoutEventNumberHasNoNumberLinesButItsQRCode) {
+  auto d = pdftest::SpeakerSample();
+  d.EventNumber.clear();
+  const std::string payload = pdftest::SamplePayload();
+  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG(payload), d);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  auto file = pdftest::WritePDF(*bytes, "no-number");
+  EXPECT_EQ(pdftest::PDFText(file).find("Veranstaltungsnummer"), std::string::npos);
+  EXPECT_EQ(pdftest::DecodeQR(file, 1, true), payload);
+}
+
+TEST(Documents, EmptyQRImageDropsTheWholeQRBlock) {
+  auto bytes = pdf::RenderSpeakerPDF("", pdftest::SpeakerSample());
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  auto file = pdftest::WritePDF(*bytes, "no-qr");
+  std::string text = pdftest::PDFText(file);
+  EXPECT_EQ(pdftest::Count(text, "Veranstaltungsnummer:"), 1);  // the title block's line only
+  std::string images = testutil::RunCommand("(pdfimages -list '" + file.string() + "') 2>/dev/null").output;
+  EXPECT_NE(images.find("820   264"), std::string::npos) << images;  // the logo
+  EXPECT_EQ(images.find("256   256"), std::string::npos) << images;  // no QR code
+}
+
+TEST(Documents, EmptyPartsAndOptionalSumsAreLeftOut) {
+  auto d = pdftest::FurtherTrainingSample();
+  d.SumFood.clear();
+  d.SumPublicTransit.clear();
+  d.Contact.clear();
+  d.Attachments.clear();
+  d.ManualKm = false;
+  auto bytes = pdf::RenderFurtherTrainingPDF(pdftest::QRPNG("x"), d);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  std::string text = pdftest::PDFText(pdftest::WritePDF(*bytes, "ft-short"));
+  EXPECT_NE(text.find("davon Fahrtkosten PKW:"), std::string::npos);
+  for (const char* gone : {"davon Verpflegung:", "davon Öffentl. Verkehrsmittel:", "z. H.", "Hinweis zu Anhängen",
+                           "Kilometerangabe manuell", "Bemerkung:"})
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  EXPECT_NE(text.find("0,20 € pro km"), std::string::npos);
+}
+
+TEST(Documents, CharactersOutsideTheCodePagePrintAsPoints) {
+  auto d = pdftest::TranslatorSample();
+  d.Name = "Paweł Łukasz";
+  d.SchoolName = "Szkoła w Łodzi – Zweigstelle";
+  auto bytes = pdf::RenderTranslatorPDF("", d);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  std::string text = pdftest::PDFText(pdftest::WritePDF(*bytes, "outside"));
+  EXPECT_EQ(pdftest::Count(text, "Pawe. .ukasz"), 2) << text;  // personal table and signature
+  EXPECT_NE(text.find("Szko.a w .odzi – Zweigstelle, am 09.03.2026"), std::string::npos) << text;
+}
+
+// --- Errors ---
+
+TEST(Documents, UnreadableQRImageFailsTheDocument) {
+  auto bytes = pdf::RenderTranslatorPDF("this is not a PNG", pdftest::TranslatorSample());
+  ASSERT_FALSE(bytes.has_value());
+  EXPECT_NE(bytes.error().message().find("could not load image \"qr\""), std::string::npos)
+      << bytes.error().message();
+}
+
+TEST(Document, FirstErrorIsKeptAndLaterDrawingDoesNothing) {
+  auto [doc, tr] = pdf::newPDF();
+  doc->SetError(core::Error("first"));
+  doc->SetError(core::Error("second"));
+  double y = doc->GetY();
+  pdf::recipientBlock(*doc, tr, "Petra Beispiel");
+  pdf::costTable(*doc, tr, {{"Honorar", "1,00 €", false}});
+  EXPECT_DOUBLE_EQ(doc->GetY(), y + 4 + 4);  // only the line feeds move
+  auto bytes = pdf::exportBytes(*doc);
+  ASSERT_FALSE(bytes.has_value());
+  EXPECT_EQ(bytes.error().message(), "first");
+}
+
+// --- The logo in the documents ---
+
+TEST(Documents, TwoDocumentsCarryTheSameLogoImage) {
+  auto a = pdf::RenderSpeakerPDF("", pdftest::SpeakerSample());
+  auto b = pdf::RenderCoachingPDF("", pdftest::CoachingSample());
+  ASSERT_TRUE(a.has_value() && b.has_value());
+  auto fa = pdftest::WritePDF(*a, "a"), fb = pdftest::WritePDF(*b, "b");
+  for (const auto& f : {fa, fb})
+    testutil::RunCommand("pdfimages -png '" + f.string() + "' '" + (f.parent_path() / "img").string() + "'");
+  std::string ia = testutil::ReadFile(fa.parent_path() / "img-000.png");
+  std::string ib = testutil::ReadFile(fb.parent_path() / "img-000.png");
+  EXPECT_FALSE(ia.empty());
+  EXPECT_EQ(ia, ib);
+  std::string list = testutil::RunCommand("(pdfimages -list '" + fa.string() + "') 2>/dev/null").output;
+  EXPECT_NE(list.find("820   264"), std::string::npos) << list;
+}
+
+}  // namespace
