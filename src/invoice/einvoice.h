@@ -1,0 +1,34 @@
+#pragma once
+// The e-invoice builder: a claim payload becomes an XRechnung 3.0 invoice in UBL syntax.
+#include <memory>
+#include <string>
+
+#include "core/error.h"
+#include "invoice/model.h"
+
+namespace invoice {
+
+// The built e-invoice: the model's envelope.
+struct EInvoice {
+  std::shared_ptr<model::Envelope> Envelope;
+
+  // Declaration line, a line break, then the UBL invoice indented by two blanks; no final
+  // line break. Errors: "missing invoice", the converter's, "failed to marshal XML: %w".
+  core::Result<std::string> ToXML() const;
+};
+
+core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText);
+// The same with the day of the conversion given (tests pin it).
+core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonText, model::Date today);
+
+// CreateEInvoiceFromScannedData, then ToXML; the first error unchanged.
+core::Result<std::string> XMLFromJSON(const std::string& jsonText);
+core::Result<std::string> XMLFromJSONOn(const std::string& jsonText, model::Date today);
+
+// ToXML of a possibly missing e-invoice.
+core::Result<std::string> ToXML(const EInvoice* e);
+
+// Sentinel of the refused items text whose every entry lacks a readable amount.
+extern const core::Error ErrNoReadableItems;
+
+}  // namespace invoice
