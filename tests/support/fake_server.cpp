@@ -116,6 +116,47 @@ void FakeHttpServer::ClearRequests() {
   requests_.clear();
 }
 
+DroppingServer::DroppingServer() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0)
+    throw std::runtime_error("dropping server: cannot listen on 127.0.0.1");
+  socklen_t len = sizeof addr;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] {
+    while (!stop_) {
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) break;
+      if (stop_) {
+        ::close(c);
+        break;
+      }
+      ++connections_;
+      ::close(c);
+    }
+  });
+}
+
+DroppingServer::~DroppingServer() {
+  stop_ = true;
+  ::shutdown(fd_, SHUT_RDWR);
+  // Wake a blocked accept() with one last connection.
+  int c = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port_));
+  ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::close(c);
+  if (thread_.joinable()) thread_.join();
+  ::close(fd_);
+}
+
+std::string DroppingServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
 std::string ClosedPortURL() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

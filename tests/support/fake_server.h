@@ -74,6 +74,25 @@ class FakeHttpServer {
   std::vector<RecordedRequest> requests_;
 };
 
+// Accepts connections on 127.0.0.1 and closes each at once without a word: a service that
+// gives no answer, where the tests can still count the attempts.
+class DroppingServer {
+ public:
+  DroppingServer();
+  ~DroppingServer();
+  DroppingServer(const DroppingServer&) = delete;
+  DroppingServer& operator=(const DroppingServer&) = delete;
+  std::string BaseURL() const;
+  int Connections() const { return connections_.load(); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // A base address on 127.0.0.1 where nothing listens (connection refused).
 std::string ClosedPortURL();
 
