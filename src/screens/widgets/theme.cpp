@@ -1,0 +1,316 @@
+#include "screens/widgets/theme.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSvgRenderer>
+#include <map>
+
+#include "config/embedded.h"
+
+namespace screens {
+
+namespace {
+
+struct Pair {
+  QColor light;
+  QColor dark;
+};
+
+QColor rgba(int r, int g, int b, int a = 255) { return QColor(r, g, b, a); }
+
+const std::map<std::string, Pair>& defaultColors() {
+  static const std::map<std::string, Pair> table{
+      {"background", {rgba(0xF4, 0xF5, 0xF7), rgba(0x17, 0x19, 0x1C)}},
+      {"foreground", {rgba(0x1F, 0x23, 0x28), rgba(0xF0, 0xF2, 0xF4)}},
+      {"placeholder", {rgba(0x6B, 0x72, 0x80), rgba(0x9A, 0xA1, 0xAB)}},
+      {"disabled", {rgba(0xA0, 0xA4, 0xAA), rgba(0x5C, 0x61, 0x68)}},
+      {"button", {rgba(0xE3, 0xE6, 0xEA), rgba(0x2D, 0x31, 0x37)}},
+      {"inputBackground", {rgba(0xFF, 0xFF, 0xFF), rgba(0x22, 0x25, 0x2A)}},
+      {"inputBorder", {rgba(0xC3, 0xC8, 0xCF), rgba(0x48, 0x4E, 0x56)}},
+      {"separator", {rgba(0xD9, 0xDD, 0xE2), rgba(0x33, 0x37, 0x3D)}},
+      {"shadow", {rgba(0, 0, 0, 0x33), rgba(0, 0, 0, 0x66)}},
+      {"hover", {rgba(0, 0, 0, 0x0F), rgba(0xFF, 0xFF, 0xFF, 0x12)}},
+      {"pressed", {rgba(0, 0, 0, 0x22), rgba(0xFF, 0xFF, 0xFF, 0x22)}},
+      {"scrollBar", {rgba(0, 0, 0, 0x66), rgba(0xFF, 0xFF, 0xFF, 0x66)}},
+      {"menuBackground", {rgba(0xFF, 0xFF, 0xFF), rgba(0x22, 0x25, 0x2A)}},
+      {"overlayBackground", {rgba(0xFF, 0xFF, 0xFF), rgba(0x22, 0x25, 0x2A)}},
+      {"success", {rgba(0x2E, 0x7D, 0x32), rgba(0x66, 0xBB, 0x6A)}},
+      {"warning", {rgba(0xB2, 0x6A, 0x00), rgba(0xFF, 0xB7, 0x4D)}},
+      {"primary", {rgba(0x29, 0x62, 0xA8), rgba(0x5A, 0x9B, 0xE0)}},
+      {"foregroundOnPrimary", {rgba(0xFF, 0xFF, 0xFF), rgba(0x0B, 0x15, 0x20)}},
+      {"focus", {rgba(0x29, 0x62, 0xA8, 0x40), rgba(0x5A, 0x9B, 0xE0, 0x50)}},
+      {"selection", {rgba(0x29, 0x62, 0xA8, 0x40), rgba(0x5A, 0x9B, 0xE0, 0x50)}},
+      {"hyperlink", {rgba(0x29, 0x62, 0xA8), rgba(0x5A, 0x9B, 0xE0)}},
+      {"error", {rgba(0xC6, 0x28, 0x28), rgba(0xEF, 0x53, 0x50)}},
+  };
+  return table;
+}
+
+const std::map<std::string, double>& defaultSizes() {
+  static const std::map<std::string, double> table{
+      {"padding", 4},          {"innerPadding", 8},  {"text", 14},        {"headingText", 22},
+      {"subHeadingText", 17},  {"captionText", 11},  {"helperText", 12},  {"separatorThickness", 1},
+      {"inputBorder", 1},      {"inputRadius", 5},   {"inlineIcon", 20},  {"lineSpacing", 4},
+      {"scrollBar", 12},
+  };
+  return table;
+}
+
+// The maker's colours.
+const std::map<std::string, Pair>& orbekColors() {
+  static const std::map<std::string, Pair> table{
+      {"primary", {rgba(0x00, 0x31, 0x66), rgba(0x48, 0x9B, 0xE8)}},
+      {"foregroundOnPrimary", {rgba(0xFF, 0xFF, 0xFF), rgba(0x08, 0x16, 0x27)}},
+      {"focus", {rgba(0xDC, 0xE1, 0xE7), rgba(0x48, 0x50, 0x5A)}},
+      {"selection", {rgba(0x00, 0x75, 0xB8, 36), rgba(0x6D, 0xC9, 0xFF, 52)}},
+      {"hyperlink", {rgba(0x00, 0x4F, 0x92), rgba(0x7D, 0xCC, 0xFF)}},
+      {"error", {rgba(0xAB, 0x0A, 0x3D), rgba(0xFF, 0x6B, 0x8A)}},
+  };
+  return table;
+}
+
+QColor pick(const Pair& p, ThemeVariant v) { return v == ThemeVariant::Light ? p.light : p.dark; }
+
+std::string_view embedded(std::string_view path) {
+  auto data = config::BuiltinFS().Read(path);
+  return data ? *data : std::string_view{};
+}
+
+const Theme* gTheme = nullptr;
+ThemeVariant gVariant = ThemeVariant::Light;
+
+QString cssColor(const QColor& c) {
+  return QString("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// Draws an SVG icon with "currentColor" replaced by the given colour.
+QIcon svgIcon(std::string_view svg, const QColor& color) {
+  QByteArray data(svg.data(), qsizetype(svg.size()));
+  data.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
+  QSvgRenderer renderer(data);
+  if (!renderer.isValid()) return {};
+  QIcon icon;
+  for (int px : {16, 20, 24, 32, 48, 64}) {
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p);
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
+
+}  // namespace
+
+// ---------- defaultTheme ----------
+
+QColor defaultTheme::Color(const std::string& name, ThemeVariant variant) const {
+  auto it = defaultColors().find(name);
+  if (it == defaultColors().end()) return pick({rgba(0, 0, 0, 0), rgba(0, 0, 0, 0)}, variant);
+  return pick(it->second, variant);
+}
+
+FontResource defaultTheme::Font(const TextStyle& style) const {
+  if (style.Bold) return {"Arial_Bold.ttf", embedded("Arial_Bold.ttf")};
+  return {"Arial.ttf", embedded("Arial.ttf")};
+}
+
+QIcon defaultTheme::Icon(const std::string& name) const {
+  auto svg = embedded("icons/" + name + ".svg");
+  if (!svg.empty()) return svgIcon(svg, Color("foreground", currentThemeVariant()));
+  static const std::map<std::string, QStyle::StandardPixmap> standard{
+      {"warning", QStyle::SP_MessageBoxWarning},
+      {"error", QStyle::SP_MessageBoxCritical},
+      {"question", QStyle::SP_MessageBoxQuestion},
+      {"folderOpen", QStyle::SP_DirOpenIcon},
+      {"fileSave", QStyle::SP_DialogSaveButton},
+      {"viewRefresh", QStyle::SP_BrowserReload},
+  };
+  auto it = standard.find(name);
+  if (it != standard.end() && QApplication::style()) return QApplication::style()->standardIcon(it->second);
+  return {};
+}
+
+double defaultTheme::Size(const std::string& name) const {
+  auto it = defaultSizes().find(name);
+  return it == defaultSizes().end() ? 0 : it->second;
+}
+
+// ---------- orbekTheme ----------
+
+QColor orbekTheme::Color(const std::string& name, ThemeVariant variant) const {
+  auto it = orbekColors().find(name);
+  if (it == orbekColors().end()) return base_.Color(name, variant);
+  return pick(it->second, variant);
+}
+
+FontResource orbekTheme::Font(const TextStyle& style) const {
+  // Only bold has a face of its own; italic, monospace and symbol text use the regular one.
+  if (style.Bold) return {"Arial_Bold.ttf", embedded("Arial_Bold.ttf")};
+  return {"Arial.ttf", embedded("Arial.ttf")};
+}
+
+QIcon orbekTheme::Icon(const std::string& name) const { return base_.Icon(name); }
+
+double orbekTheme::Size(const std::string& name) const {
+  if (name == "padding") return base_.Size(name) + 2;
+  return base_.Size(name);
+}
+
+// ---------- application settings ----------
+
+const Theme& currentTheme() {
+  static const orbekTheme fallback;
+  return gTheme ? *gTheme : fallback;
+}
+
+ThemeVariant currentThemeVariant() { return gVariant; }
+
+ThemeNotifier* themeNotifier() {
+  static ThemeNotifier* notifier = new ThemeNotifier;  // lives as long as the program
+  return notifier;
+}
+
+QString registerThemeFonts() {
+  static QString family;
+  static bool done = false;
+  if (done) return family;
+  done = true;
+  for (const char* name : {"Arial.ttf", "Arial_Bold.ttf"}) {
+    auto data = embedded(name);
+    if (data.empty()) continue;
+    int id = QFontDatabase::addApplicationFontFromData(QByteArray(data.data(), qsizetype(data.size())));
+    if (id < 0) continue;
+    auto families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty() && family.isEmpty()) family = families.first();
+  }
+  return family;
+}
+
+QFont themeFont(const TextStyle& style, double pixelSize) {
+  const Theme& theme = currentTheme();
+  QFont font(registerThemeFonts());
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(theme.Font(style).Name == "Arial_Bold.ttf");
+  font.setItalic(false);
+  int px = int(pixelSize > 0 ? pixelSize : theme.Size("text"));
+  if (px > 0) font.setPixelSize(px);
+  return font;
+}
+
+QColor themeColor(const std::string& name) { return currentTheme().Color(name, currentThemeVariant()); }
+int themeSize(const std::string& name) { return int(currentTheme().Size(name)); }
+QIcon themeIcon(const std::string& name) { return currentTheme().Icon(name); }
+
+namespace {
+
+QPalette paletteFor(const Theme& t, ThemeVariant v) {
+  auto c = [&](const char* n) { return t.Color(n, v); };
+  QPalette p;
+  QColor button = c("button");
+  p.setColor(QPalette::Window, c("background"));
+  p.setColor(QPalette::WindowText, c("foreground"));
+  p.setColor(QPalette::Base, c("inputBackground"));
+  p.setColor(QPalette::AlternateBase, c("background"));
+  p.setColor(QPalette::ToolTipBase, c("menuBackground"));
+  p.setColor(QPalette::ToolTipText, c("foreground"));
+  p.setColor(QPalette::PlaceholderText, c("placeholder"));
+  p.setColor(QPalette::Text, c("foreground"));
+  p.setColor(QPalette::Button, button);
+  p.setColor(QPalette::ButtonText, c("foreground"));
+  p.setColor(QPalette::BrightText, c("error"));
+  p.setColor(QPalette::Light, button.lighter(130));
+  p.setColor(QPalette::Midlight, button.lighter(110));
+  p.setColor(QPalette::Mid, c("inputBorder"));
+  p.setColor(QPalette::Dark, button.darker(150));
+  p.setColor(QPalette::Shadow, c("shadow"));
+  p.setColor(QPalette::Highlight, c("primary"));
+  p.setColor(QPalette::HighlightedText, c("foregroundOnPrimary"));
+  p.setColor(QPalette::Link, c("hyperlink"));
+  p.setColor(QPalette::LinkVisited, c("hyperlink"));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, c("disabled"));
+  return p;
+}
+
+QString styleSheetFor(const Theme& t, ThemeVariant v) {
+  auto c = [&](const char* n) { return cssColor(t.Color(n, v)); };
+  int pad = int(t.Size("padding"));
+  int inner = int(t.Size("innerPadding"));
+  int radius = int(t.Size("inputRadius"));
+  QString css;
+  css += QString(
+             "QLineEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+             " border-radius: %4px; padding: %5px %6px; selection-background-color: %7;"
+             " selection-color: %2; }\n")
+             .arg(c("inputBackground"), c("foreground"), c("inputBorder"))
+             .arg(radius)
+             .arg(pad)
+             .arg(inner)
+             .arg(c("selection"));
+  css += QString("QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %1; }\n").arg(c("primary"));
+  css += QString("QLineEdit:disabled, QPlainTextEdit:disabled { color: %1; }\n").arg(c("disabled"));
+  css += QString("QLineEdit[invalid=\"true\"], QLineEdit[invalid=\"true\"]:focus { border: 1px solid %1; }\n")
+             .arg(c("error"));
+  css += QString(
+             "QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+             " padding: %4px %5px; min-height: 18px; }\n")
+             .arg(c("button"), c("foreground"))
+             .arg(radius)
+             .arg(pad + 1)
+             .arg(inner + 4);
+  css += QString("QPushButton:hover { background: %1; }\n").arg(c("focus"));
+  css += QString("QPushButton:focus { border: 1px solid %1; }\n").arg(c("primary"));
+  css += QString("QPushButton:pressed { background: %1; }\n").arg(c("inputBorder"));
+  css += QString("QPushButton:disabled { color: %1; background: %2; }\n").arg(c("disabled"), c("button"));
+  css += QString("QPushButton[importance=\"high\"] { background: %1; color: %2; font-weight: bold; }\n")
+             .arg(c("primary"), c("foregroundOnPrimary"));
+  css += QString("QPushButton[importance=\"high\"]:hover { background: %1; }\n")
+             .arg(cssColor(t.Color("primary", v).lighter(v == ThemeVariant::Light ? 130 : 115)));
+  css += QString("QPushButton[importance=\"high\"]:disabled { background: %1; color: %2; }\n")
+             .arg(c("button"), c("disabled"));
+  css += QString("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 6px; }\n")
+             .arg(c("inputBackground"), c("separator"));
+  css += QString("QFrame#completionPopup { background: %1; border: 1px solid %2; border-radius: 4px; }\n")
+             .arg(c("overlayBackground"), c("inputBorder"));
+  css += QString(
+             "QListWidget#completionList { background: transparent; border: none; outline: none; }\n"
+             "QListWidget#completionList::item { padding: %1px; color: %2; }\n"
+             "QListWidget#completionList::item:hover { background: %3; }\n"
+             "QListWidget#completionList::item:selected { background: %4; color: %2; }\n")
+             .arg(pad)
+             .arg(c("foreground"), c("focus"), c("selection"));
+  css += QString("QCheckBox { spacing: %1px; }\n").arg(inner);
+  css += QString("QScrollArea#pageScroll { border: none; background: transparent; }\n");
+  css += QString("QToolTip { color: %1; background: %2; border: 1px solid %3; }\n")
+             .arg(c("foreground"), c("menuBackground"), c("inputBorder"));
+  return css;
+}
+
+}  // namespace
+
+void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant) {
+  gTheme = &theme;
+  gVariant = variant;
+  registerThemeFonts();
+  if (auto* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
+  app.setPalette(paletteFor(theme, variant));
+  app.setFont(themeFont());
+  app.setStyleSheet(styleSheetFor(theme, variant));
+  emit themeNotifier()->themeChanged();
+}
+
+void applyTheme(QApplication& app, ThemeVariant variant) {
+  static const orbekTheme theme;
+  applyTheme(app, theme, variant);
+}
+
+}  // namespace screens

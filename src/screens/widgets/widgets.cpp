@@ -1,0 +1,657 @@
+#include "screens/widgets/widgets.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "pdf/logo.h"
+#include "screens/widgets/theme.h"
+
+namespace screens {
+
+namespace {
+
+// Adds fn as a listener of value for as long as owner lives.
+template <class T>
+void listen(QObject* owner, const std::shared_ptr<Observable<T>>& value, std::function<void()> fn) {
+  QPointer<QObject> guard(owner);
+  int id = value->AddListener([guard, fn] {
+    if (guard) fn();
+  });
+  QObject::connect(owner, &QObject::destroyed, [value, id] { value->RemoveListener(id); });
+}
+
+QVBoxLayout* paddedVBox(QWidget* w) {
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(themeSize("padding"));
+  return box;
+}
+
+void repolish(QWidget* w) {
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+  w->update();
+}
+
+QString entryName(const std::string& label) { return qs("entry:" + label); }
+
+}  // namespace
+
+// ---------- Text and labels ----------
+
+themedText::themedText(const std::string& text, std::string colorName, QWidget* parent)
+    : QLabel(qs(text), parent), colorName_(std::move(colorName)) {
+  setTextFormat(Qt::PlainText);
+  setFont(themeFont());
+  applyColor();
+  connect(themeNotifier(), &ThemeNotifier::themeChanged, this, &themedText::Refresh);
+}
+
+void themedText::Refresh() {
+  applyColor();
+  update();
+}
+
+void themedText::applyColor() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, themeColor(colorName_));
+  pal.setColor(QPalette::Text, themeColor(colorName_));
+  setPalette(pal);
+}
+
+themedText* newThemedText(const std::string& text, const std::string& colorName) {
+  return new themedText(text, colorName);
+}
+
+themedText* cardTitleLabel(const std::string& text) {
+  auto* t = newThemedText(text, "primary");
+  t->setFont(themeFont({.Bold = true}, themeSize("headingText")));
+  t->setObjectName("cardTitle");
+  return t;
+}
+
+QWidget* subtitleLabel(const std::string& text) {
+  auto* box = new QWidget;
+  auto* layout = paddedVBox(box);
+  auto* t = newThemedText(text, "foreground");
+  t->setFont(themeFont({}, themeSize("subHeadingText")));
+  t->setObjectName("subtitle");
+  t->setWordWrap(true);
+  layout->addWidget(vSpacer(10));
+  layout->addWidget(t);
+  layout->addWidget(vSpacer(10));
+  return box;
+}
+
+themedText* unobtrusiveLabel(const std::string& text) { return newThemedText(text, "placeholder"); }
+
+QLabel* hintLabel(const std::string& text) {
+  auto* l = new QLabel(qs(text));
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setObjectName("hint");
+  return l;
+}
+
+QLabel* tileHint(const std::string& text) {
+  auto* t = newThemedText(text, "placeholder");
+  t->setFont(themeFont({}, themeSize("helperText")));
+  t->setWordWrap(true);
+  t->setObjectName("tileHint");
+  return t;
+}
+
+QLabel* missingHintLabel(BoundText value) {
+  auto* t = newThemedText("", "error");
+  t->setFont(themeFont({.Bold = true}));
+  t->setWordWrap(true);
+  t->setObjectName("missingHint");
+  QPointer<themedText> label(t);
+  listen(t, value, [label, value] {
+    std::string v = value->Get();
+    if (!core::TrimSpace(v).empty()) {
+      label->setText(qs(v));
+      label->Refresh();
+      label->show();
+    } else {
+      label->hide();
+    }
+  });
+  return t;
+}
+
+themedText* invoiceDateHint() {
+  return unobtrusiveLabel(core::Sprintf("Das Datum darf höchstens %d Monate in der Vergangenheit liegen.", 6));
+}
+
+QWidget* vSpacer(int height) {
+  auto* w = new QWidget;
+  w->setMinimumSize(0, height);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return w;
+}
+
+// ---------- Entry validation ----------
+
+EntryValidation::EntryValidation(QLineEdit* entry, core::Validator validator)
+    : QObject(entry), entry_(entry), validator_(std::move(validator)) {
+  setObjectName("validation");
+  connect(entry, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  connect(entry, &QLineEdit::textChanged, this, [this] { Validate(); });
+  Validate();
+}
+
+std::string EntryValidation::Validate() {
+  if (!entry_) return error_;
+  std::string next;
+  if (validator_) {
+    if (auto err = validator_(ss(entry_->text()))) next = err->message();
+  }
+  bool changed = first_ || next != error_;
+  first_ = false;
+  error_ = next;
+  mark();
+  if (changed) emit validationChanged(qs(error_));
+  emit validated(qs(error_));
+  return error_;
+}
+
+void EntryValidation::mark() {
+  bool show = !error_.empty() && (edited_ || !entry_->text().isEmpty());
+  entry_->setToolTip(show ? qs(error_) : QString());
+  if (entry_->property("invalid").toBool() != show) {
+    entry_->setProperty("invalid", show);
+    repolish(entry_);
+  }
+}
+
+EntryValidation* entryValidation(QLineEdit* entry) {
+  return entry ? entry->findChild<EntryValidation*>("validation", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+std::string entryError(QLineEdit* entry) {
+  auto* v = entryValidation(entry);
+  return v ? v->Error() : std::string();
+}
+
+EntryValidation* setEntryValidator(QLineEdit* entry, core::Validator validator) {
+  delete entryValidation(entry);
+  return new EntryValidation(entry, std::move(validator));
+}
+
+// ---------- Binding ----------
+
+void bindLineEdit(QLineEdit* entry, BoundText value) {
+  QPointer<QLineEdit> e(entry);
+  listen(entry, value, [e, value] {
+    QString v = qs(value->Get());
+    if (e->text() != v) e->setText(v);
+  });
+  QObject::connect(entry, &QLineEdit::textChanged, entry, [value](const QString& t) { value->Set(ss(t)); });
+}
+
+void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value) {
+  QPointer<QPlainTextEdit> e(entry);
+  listen(entry, value, [e, value] {
+    QString v = qs(value->Get());
+    if (e->toPlainText() != v) e->setPlainText(v);
+  });
+  QObject::connect(entry, &QPlainTextEdit::textChanged, entry,
+                   [e, value] { value->Set(ss(e->toPlainText())); });
+}
+
+// ---------- Entries ----------
+
+namespace {
+
+QLineEdit* plainEntry(const std::string& label, BoundText value, core::Validator validator, QLineEdit* entry = nullptr) {
+  if (!entry) entry = new QLineEdit;
+  entry->setObjectName(entryName(label));
+  entry->setPlaceholderText(qs(label));
+  if (validator) new EntryValidation(entry, std::move(validator));
+  bindLineEdit(entry, std::move(value));
+  return entry;
+}
+
+}  // namespace
+
+QLineEdit* bindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required) {
+  core::Validator v;
+  if (required) {
+    v = [label](const std::string& text) -> core::Status {
+      if (text.empty()) return core::requiredFieldError(label);
+      return std::nullopt;
+    };
+  }
+  return plainEntry(label, std::move(value), std::move(v));
+}
+
+QLineEdit* numericBindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required) {
+  return plainEntry(label, std::move(value), core::numericFieldValidator(label, required));
+}
+
+QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value) {
+  auto* e = new QPlainTextEdit;
+  e->setObjectName(entryName(label));
+  e->setPlaceholderText(qs(label));
+  e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  e->setTabChangesFocus(true);
+  QFontMetrics fm(e->font());
+  int frame = 2 * (themeSize("padding") + e->frameWidth() + int(e->document()->documentMargin())) + 2;
+  e->setMinimumHeight(3 * fm.lineSpacing() + frame);
+  e->setMaximumHeight(6 * fm.lineSpacing() + frame);
+  bindPlainTextEdit(e, std::move(value));
+  return e;
+}
+
+QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value, const std::string&) {
+  core::Validator v = [label](const std::string& text) -> core::Status {
+    auto date = core::parseGermanDate(text);
+    if (!date) return core::dateFieldError(label);
+    return core::accountingDateRangeError(*date);
+  };
+  return plainEntry(label, std::move(value), std::move(v));
+}
+
+// ---------- lockableEntry ----------
+
+lockableEntry::lockableEntry(QWidget* parent) : QLineEdit(parent) {}
+
+void lockableEntry::setLocked(bool locked) {
+  locked_ = locked;
+  // A click must not even take the focus; the tab key still reaches it (and passes it on).
+  setFocusPolicy(locked ? Qt::TabFocus : Qt::StrongFocus);
+  setCursor(locked ? Qt::ArrowCursor : Qt::IBeamCursor);
+  setAcceptDrops(!locked);
+  setProperty("locked", locked);
+}
+
+void lockableEntry::keyPressEvent(QKeyEvent* e) {
+  if (!locked_) return QLineEdit::keyPressEvent(e);
+  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) return QLineEdit::keyPressEvent(e);
+  e->accept();  // typing, paste, cut, undo, redo and every other key are swallowed
+}
+
+void lockableEntry::inputMethodEvent(QInputMethodEvent* e) {
+  if (!locked_) return QLineEdit::inputMethodEvent(e);
+  e->accept();
+}
+
+void lockableEntry::focusInEvent(QFocusEvent* e) {
+  if (!locked_) return QLineEdit::focusInEvent(e);
+  if (forwarding_) return;
+  forwarding_ = true;
+  // Always on to the next field, whichever way the focus came, so it cannot be passed backwards.
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if (w->window() != window() || !w->isVisible() || !w->isEnabled()) continue;
+    if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+    w->setFocus(Qt::TabFocusReason);
+    break;
+  }
+  forwarding_ = false;
+}
+
+void lockableEntry::mousePressEvent(QMouseEvent* e) {
+  if (!locked_) return QLineEdit::mousePressEvent(e);
+  e->accept();
+}
+void lockableEntry::mouseReleaseEvent(QMouseEvent* e) {
+  if (!locked_) return QLineEdit::mouseReleaseEvent(e);
+  e->accept();
+}
+void lockableEntry::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!locked_) return QLineEdit::mouseDoubleClickEvent(e);
+  e->accept();
+}
+void lockableEntry::mouseMoveEvent(QMouseEvent* e) {
+  if (!locked_) return QLineEdit::mouseMoveEvent(e);
+  e->accept();
+}
+void lockableEntry::contextMenuEvent(QContextMenuEvent* e) {
+  if (!locked_) return QLineEdit::contextMenuEvent(e);
+  e->accept();
+}
+void lockableEntry::dragEnterEvent(QDragEnterEvent* e) {
+  if (!locked_) return QLineEdit::dragEnterEvent(e);
+  e->ignore();
+}
+void lockableEntry::dropEvent(QDropEvent* e) {
+  if (!locked_) return QLineEdit::dropEvent(e);
+  e->ignore();
+}
+
+lockableEntry* newLockableNumericEntry(const std::string& label, BoundText value, bool required) {
+  auto* e = new lockableEntry;
+  e->setLocked(true);
+  plainEntry(label, std::move(value), core::numericFieldValidator(label, required), e);
+  return e;
+}
+
+// ---------- Composites ----------
+
+QWidget* unitField(const std::string& label, BoundText value, const std::string& unit) {
+  auto* w = new QWidget;
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(themeSize("padding"));
+  row->addWidget(numericBindedEntryWithPlaceholder(label, std::move(value), false), 1);
+  auto* u = new QLabel(qs(unit));
+  u->setObjectName("unit");
+  u->setMinimumWidth(QFontMetrics(u->font()).horizontalAdvance("km") + 4);
+  row->addWidget(u);
+  return w;
+}
+
+QWidget* euroField(const std::string& label, BoundText value) { return unitField(label, std::move(value), "€"); }
+
+QLabel* newFormLabel(const std::string& text) {
+  auto* l = new QLabel(qs(text));
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+QWidget* formSection(const std::string& title, const std::vector<QWidget*>& objects) {
+  auto* w = new QWidget;
+  auto* box = paddedVBox(w);
+  box->addWidget(subtitleLabel(title));
+  auto* grid = new QWidget;
+  grid->setObjectName("formGrid");
+  auto* form = new QFormLayout(grid);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setHorizontalSpacing(themeSize("innerPadding"));
+  form->setVerticalSpacing(themeSize("padding"));
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+  for (std::size_t i = 0; i < objects.size(); i += 2) {
+    if (i + 1 < objects.size()) {
+      form->addRow(objects[i], objects[i + 1]);
+    } else {
+      form->addRow(objects[i]);
+    }
+  }
+  box->addWidget(grid);
+  return w;
+}
+
+QFrame* summaryPanel(bool withVAT, BoundText net, BoundText total) {
+  auto* card = new QFrame;
+  card->setObjectName("summaryPanel");
+  card->setProperty("card", true);
+  auto* box = new QVBoxLayout(card);
+  int inner = themeSize("innerPadding");
+  box->setContentsMargins(inner + 4, inner, inner + 4, inner);
+  box->setSpacing(themeSize("padding"));
+  auto addRow = [&](const std::string& caption, const BoundText& value, bool bold, const char* name) {
+    auto* row = new QHBoxLayout;
+    auto* c = new QLabel(qs(caption));
+    c->setTextFormat(Qt::PlainText);
+    auto* v = new QLabel;
+    v->setObjectName(name);
+    v->setTextFormat(Qt::PlainText);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (bold) v->setFont(themeFont({.Bold = true}));
+    row->addWidget(c);
+    row->addWidget(v, 1);
+    box->addLayout(row);
+    QPointer<QLabel> label(v);
+    listen(v, value, [label, value] { label->setText(qs(value->Get())); });
+  };
+  if (withVAT) {
+    addRow("Zwischensumme (netto)", net, false, "summaryNet");
+    addRow(core::Sprintf("Gesamt (inkl. %d %% USt.)", 19), total, true, "summaryTotal");
+  } else {
+    addRow("Gesamt", total, true, "summaryTotal");
+  }
+  return card;
+}
+
+QWidget* remarksField(BoundText value) {
+  auto* w = new QWidget;
+  w->setObjectName("remarksField");
+  auto* box = paddedVBox(w);
+  auto* button = new QPushButton("Bemerkung hinzufügen");
+  button->setObjectName("remarksButton");
+  button->setIcon(themeIcon("contentAdd"));
+  auto* section = new QWidget;
+  section->setObjectName("remarksSection");
+  auto* inner = paddedVBox(section);
+  inner->addWidget(subtitleLabel("Bemerkung"));
+  inner->addWidget(multiLineBindedEntry("Bemerkung", value));
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addWidget(button);
+  buttonRow->addStretch(1);
+  box->addLayout(buttonRow);
+  box->addWidget(section);
+  bool open = !core::TrimSpace(value->Get()).empty();
+  button->setVisible(!open);
+  section->setVisible(open);
+  QObject::connect(button, &QPushButton::clicked, section, [button, section] {
+    section->show();
+    button->hide();
+  });
+  return w;
+}
+
+QWidget* optionalEntry(const std::string& label, QWidget* content, bool ticked,
+                       std::function<void(bool)> onChange) {
+  auto* w = new QWidget;
+  auto* box = paddedVBox(w);
+  auto* check = new QCheckBox(qs(label));
+  check->setObjectName("optionalCheck");
+  box->addWidget(check);
+  box->addWidget(content);
+  QPointer<QWidget> c(content);
+  QObject::connect(check, &QCheckBox::toggled, w, [c, onChange](bool on) {
+    if (c) c->setVisible(on);
+    if (onChange) onChange(on);
+  });
+  if (ticked) {
+    check->setChecked(true);
+  } else {
+    content->hide();
+  }
+  return w;
+}
+
+namespace {
+
+QDate dateFromText(const std::string& text) {
+  auto t = core::parseGermanDate(text);
+  if (!t) return {};
+  auto days = std::chrono::floor<std::chrono::days>(*t).time_since_epoch().count();
+  return QDate(1970, 1, 1).addDays(days);
+}
+
+void openCalendar(QWidget* window, BoundText value) {
+  auto* dialog = new QDialog(window);
+  dialog->setObjectName("calendarDialog");
+  dialog->setWindowTitle("Datum wählen");
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::WindowModal);
+  auto* box = new QVBoxLayout(dialog);
+  auto* calendar = new QCalendarWidget;
+  calendar->setObjectName("calendar");
+  calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  calendar->setFirstDayOfWeek(Qt::Monday);
+  calendar->setGridVisible(true);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  QDate start = dateFromText(value->Get());
+  calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
+  box->addWidget(calendar);
+  auto* buttons = new QDialogButtonBox;
+  auto* cancel = buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
+  cancel->setObjectName("calendarCancel");
+  auto* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  ok->setObjectName("calendarOK");
+  ok->setProperty("importance", "high");
+  ok->setDefault(true);
+  box->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  QObject::connect(dialog, &QDialog::accepted, dialog, [calendar, value] {
+    value->Set(ss(calendar->selectedDate().toString("dd.MM.yyyy")));
+  });
+  dialog->open();
+}
+
+}  // namespace
+
+QWidget* dateEntryWithHint(QWidget* window, BoundText value) {
+  auto* w = new QWidget;
+  w->setObjectName("dateEntry");
+  auto* box = paddedVBox(w);
+  auto* entry = dateBindedEntryWithPlaceholder("Datum", value);
+  auto* hint = invoiceDateHint();
+  hint->setObjectName("dateHint");
+  hint->setWordWrap(true);
+  hint->hide();
+  QPointer<QLineEdit> e(entry);
+  QPointer<QLabel> h(hint);
+  auto update = [e, h](const QString& error) {
+    if (!e || !h) return;
+    h->setVisible(!error.isEmpty() && !core::TrimSpace(ss(e->text())).empty());
+  };
+  auto* validation = entryValidation(entry);
+  QObject::connect(validation, &EntryValidation::validated, hint, update);
+  update(qs(validation->Error()));
+
+  auto* button = new QToolButton;
+  button->setObjectName("calendarButton");
+  button->setIcon(themeIcon("calendar"));
+  button->setIconSize(QSize(20, 20));
+  button->setToolTip("Datum wählen");
+  button->setAutoRaise(false);
+  QPointer<QWidget> win(window);
+  QObject::connect(button, &QToolButton::clicked, w, [win, value] { openCalendar(win, value); });
+
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(themeSize("padding"));
+  row->addWidget(entry, 1);
+  row->addWidget(button);
+  box->addLayout(row);
+  box->addWidget(hint);
+  return w;
+}
+
+// ---------- Page scroller ----------
+
+wheelPassthrough::wheelPassthrough(QObject* parent) : QObject(parent) {
+  setObjectName("wheelPassthrough");
+  qApp->installEventFilter(this);
+}
+
+wheelPassthrough::~wheelPassthrough() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void wheelPassthrough::Scrolled(QWheelEvent* e) {
+  if (!Target) return;
+  busy_ = true;
+  QCoreApplication::sendEvent(Target->viewport(), e);
+  busy_ = false;
+}
+
+bool wheelPassthrough::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Wheel || busy_ || !Target) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w == Target->viewport() || !Target->viewport()->isAncestorOf(w)) return false;
+  Scrolled(static_cast<QWheelEvent*>(e));
+  return true;
+}
+
+wheelPassthrough* newWheelPassthrough(QAbstractScrollArea* target) {
+  auto* p = new wheelPassthrough(target);
+  p->Target = target;
+  return p;
+}
+
+QAbstractScrollArea* pageScroll(QWidget* content) {
+  auto* area = new QScrollArea;
+  area->setObjectName("pageScroll");
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidget(content);
+  content->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(false);
+  newWheelPassthrough(area);
+  return area;
+}
+
+// ---------- Logo ----------
+
+namespace {
+
+class logoView : public QWidget {
+ public:
+  explicit logoView(QImage image) : image_(std::move(image)) {
+    setMinimumSize(150, 48);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setObjectName("logoImage");
+  }
+  QSize sizeHint() const override { return {205, 66}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSize s = image_.size().scaled(size(), Qt::KeepAspectRatio);
+    QRect r(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
+    p.drawImage(r, image_);
+  }
+
+ private:
+  QImage image_;
+};
+
+}  // namespace
+
+QWidget* orbekLogoImage() {
+  auto png = pdf::LogoPNG();
+  QImage image;
+  if (!png || !image.loadFromData(reinterpret_cast<const uchar*>(png->data()), int(png->size()), "PNG")) {
+    auto* spacer = new QWidget;
+    spacer->setObjectName("logoSpacer");
+    return spacer;
+  }
+  auto* plate = new QFrame;
+  plate->setObjectName("logoPlate");
+  plate->setStyleSheet("QFrame#logoPlate { background: white; border-radius: 4px; }");
+  auto* box = new QVBoxLayout(plate);
+  int pad = themeSize("padding");
+  box->setContentsMargins(pad * 2, pad * 2, pad * 2, pad * 2);
+  box->addWidget(new logoView(std::move(image)));
+  return plate;
+}
+
+QPushButton* highImportanceButton(const std::string& text) {
+  auto* b = new QPushButton(qs(text));
+  b->setProperty("importance", "high");
+  return b;
+}
+
+core::Numeric getNumericFromBinding(const BoundText& value, int prec, const std::string& unit) {
+  return core::numericFromText(value ? value->Get() : std::string(), prec, unit);
+}
+
+}  // namespace screens

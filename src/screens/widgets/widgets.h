@@ -1,0 +1,226 @@
+#pragma once
+// The small set of widgets every screen is built from: coloured titles and hints, entries
+// bound to observable texts with German validators, number entries with a unit, the date
+// entry with its calendar, remarks, optional sections, the sums card, the page scroller,
+// the lockable number entry and the logo. UI thread only.
+//
+// Object names: entries made here are named "entry:<label>" (callers may rename them);
+// composite parts carry the fixed names given below, so find them inside the composite.
+#include <QAbstractScrollArea>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/numeric.h"
+#include "screens/widgets/observable.h"
+
+class QWheelEvent;
+
+namespace screens {
+
+// ---------- Text and labels ----------
+
+// A label whose text colour follows a named colour of the current theme; recoloured on
+// every theme change.
+class themedText : public QLabel {
+  Q_OBJECT
+ public:
+  themedText(const std::string& text, std::string colorName, QWidget* parent = nullptr);
+  // applyColor, then repaint.
+  void Refresh();
+  // Sets the text colour to the current theme's colour for colorName in the current variant.
+  void applyColor();
+  const std::string& colorName() const { return colorName_; }
+
+ private:
+  std::string colorName_;
+};
+
+themedText* newThemedText(const std::string& text, const std::string& colorName);
+// "primary", bold, heading size.
+themedText* cardTitleLabel(const std::string& text);
+// "foreground" at sub-heading size between two spacers of 10; the label inside is named
+// "subtitle".
+QWidget* subtitleLabel(const std::string& text);
+// "placeholder" at normal size.
+themedText* unobtrusiveLabel(const std::string& text);
+// A wrapped notice in the foreground colour.
+QLabel* hintLabel(const std::string& text);
+// A wrapped notice in "placeholder" at the "helperText" size.
+QLabel* tileHint(const std::string& text);
+// Bold "error" text that shows the value while it is not blank and hides itself otherwise.
+// Named "missingHint".
+QLabel* missingHintLabel(BoundText value);
+// "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen." unobtrusive.
+themedText* invoiceDateHint();
+// An invisible widget of the given minimum height.
+QWidget* vSpacer(int height);
+
+// ---------- Entry validation ----------
+
+// The validator state of one entry; a child of the entry named "validation". The entry is
+// marked (property "invalid", red border, message as tool tip) only by its own validator,
+// and only once the user has edited it or it holds text.
+class EntryValidation : public QObject {
+  Q_OBJECT
+ public:
+  EntryValidation(QLineEdit* entry, core::Validator validator);
+  // Runs the validator over the entry's current text; returns the message or "".
+  std::string Validate();
+  // The last result ("" = valid).
+  const std::string& Error() const { return error_; }
+
+ signals:
+  // After every validation whose result differs from the one before (and once at first).
+  void validationChanged(const QString& error);
+  // After every validation.
+  void validated(const QString& error);
+
+ private:
+  void mark();
+  QPointer<QLineEdit> entry_;
+  core::Validator validator_;
+  std::string error_;
+  bool first_ = true;
+  bool edited_ = false;
+};
+
+// The validation of an entry made here, or nullptr when it has no validator.
+EntryValidation* entryValidation(QLineEdit* entry);
+// The current message of the entry's validator ("" when valid or without validator).
+std::string entryError(QLineEdit* entry);
+// Gives an entry a validator (replaces an earlier one).
+EntryValidation* setEntryValidator(QLineEdit* entry, core::Validator validator);
+
+// ---------- Binding ----------
+
+// Binds an entry to a value both ways: typing writes every keystroke into the value, a new
+// value shows in the entry. The binding ends with the entry.
+void bindLineEdit(QLineEdit* entry, BoundText value);
+void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value);
+
+// ---------- Entries ----------
+
+QLineEdit* bindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required);
+QLineEdit* numericBindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required);
+QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value);
+// Validator: exactly DD.MM.YYYY, then the claim date window. dateLayout is only descriptive.
+QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value,
+                                          const std::string& dateLayout = "02.01.2006");
+
+// A single-line entry that ignores the user while locked: no typing, paste, cut, undo,
+// redo, clicks or drags; copy and select-all still work; the keyboard focus passes on to
+// the next field at once (in both tab directions). Values written into its bound value show.
+class lockableEntry : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit lockableEntry(QWidget* parent = nullptr);
+  void setLocked(bool locked);
+  bool locked() const { return locked_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  bool locked_ = false;
+  bool forwarding_ = false;
+};
+
+// Starts locked; bound; placeholder = label; numericFieldValidator(label, required).
+lockableEntry* newLockableNumericEntry(const std::string& label, BoundText value, bool required);
+
+// ---------- Composites ----------
+
+// Optional number entry with a unit label on its right (named "unit").
+QWidget* unitField(const std::string& label, BoundText value, const std::string& unit);
+QWidget* euroField(const std::string& label, BoundText value);
+
+// Sub-title and a two-column form over the objects (label, field, label, field, ...).
+// A plain text label may be given as newFormLabel.
+QWidget* formSection(const std::string& title, const std::vector<QWidget*>& objects);
+QLabel* newFormLabel(const std::string& text);
+
+// The sums card: "Zwischensumme (netto)" / "Gesamt (inkl. 19 % USt.)" with VAT, only
+// "Gesamt" without. Value labels named "summaryNet" and "summaryTotal".
+QFrame* summaryPanel(bool withVAT, BoundText net, BoundText total);
+
+// The remarks section "Bemerkung" behind the button "Bemerkung hinzufügen" (named
+// "remarksButton"; the section "remarksSection", its entry "entry:Bemerkung").
+QWidget* remarksField(BoundText value);
+
+// A check box (named "optionalCheck") with the label above the content, which shows only
+// while the box is ticked. onChange gets every change of the box (and, when built ticked,
+// one call with true).
+QWidget* optionalEntry(const std::string& label, QWidget* content, bool ticked,
+                       std::function<void(bool)> onChange);
+
+// The required date field "Datum" (entry "entry:Datum") with the calendar button
+// ("calendarButton") and the six-month hint ("dateHint"). The button opens the dialog
+// "Datum wählen" (named "calendarDialog", calendar "calendar", buttons "calendarOK" and
+// "calendarCancel") on the window without blocking.
+QWidget* dateEntryWithHint(QWidget* window, BoundText value);
+
+// The vertical page scroller (named "pageScroll") that takes every wheel event over it.
+QAbstractScrollArea* pageScroll(QWidget* content);
+
+// The logo on a white rounded plate, or an empty spacer when it cannot be drawn.
+QWidget* orbekLogoImage();
+
+// A button in the high-importance style (primary colour).
+QPushButton* highImportanceButton(const std::string& text);
+
+// ---------- For forms ----------
+
+// Hands every wheel event over the watched widgets to Target's own wheel handling; clicks
+// and keys are not touched.
+class wheelPassthrough : public QObject {
+  Q_OBJECT
+ public:
+  explicit wheelPassthrough(QObject* parent = nullptr);
+  ~wheelPassthrough() override;
+  QPointer<QAbstractScrollArea> Target;
+  // Gives the wheel event to Target.
+  void Scrolled(QWheelEvent* e);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  bool busy_ = false;
+};
+// Watches every widget inside target (present and future).
+wheelPassthrough* newWheelPassthrough(QAbstractScrollArea* target);
+
+// The number in the value's text (decimal comma or point), 0 when unreadable.
+core::Numeric getNumericFromBinding(const BoundText& value, int prec, const std::string& unit);
+
+// One listener that calls fn, added to each value: fn runs once per value at once, then
+// after every change of any of them.
+template <class... Values>
+void recomputeBinder(const std::function<void()>& fn, const Values&... values) {
+  (values->AddListener(fn), ...);
+}
+inline void recomputeBinder(const std::function<void()>& fn, const std::vector<BoundText>& values) {
+  for (const auto& v : values) v->AddListener(fn);
+}
+
+// Utility: UTF-8 std::string <-> QString.
+inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+
+}  // namespace screens
