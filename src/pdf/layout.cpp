@@ -1,10 +1,14 @@
 #include "pdf/layout.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 
 #include "config/settings.h"
 #include "pdf/logo.h"
@@ -334,9 +338,106 @@ void Document::Image(const std::string& name, std::string_view png, double x, do
       smask->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
     impl_->images[name] = img;
   }
-  HPDF_Page_DrawImage(impl_->page, img, static_cast<HPDF_REAL>(x * kPtPerMM),
+  drawImage(img, x, y, w, h);
+}
+
+void Document::drawImage(void* image, double x, double y, double w, double h) {
+  HPDF_Page_DrawImage(impl_->page, static_cast<HPDF_Image>(image), static_cast<HPDF_REAL>(x * kPtPerMM),
                       static_cast<HPDF_REAL>((kPageHeight - y - h) * kPtPerMM), static_cast<HPDF_REAL>(w * kPtPerMM),
                       static_cast<HPDF_REAL>(h * kPtPerMM));
+}
+
+namespace {
+
+std::string deflate(const std::vector<unsigned char>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, raw.data(), static_cast<uLong>(raw.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK)
+    return {};
+  out.resize(size);
+  return out;
+}
+
+// The stream is already compressed; the writer only has to declare it.
+HPDF_STATUS declareFlate(HPDF_Dict, HPDF_Stream stream) {
+  return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
+HPDF_Dict imageXObject(HPDF_Doc pdf, unsigned w, unsigned h, const char* colorSpace, const std::string& deflated) {
+  HPDF_Dict img = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+  if (!img) return nullptr;
+  img->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+  img->filter = HPDF_STREAM_FILTER_NONE;
+  img->write_fn = declareFlate;
+  if (HPDF_Dict_AddName(img, "Type", "XObject") != HPDF_OK || HPDF_Dict_AddName(img, "Subtype", "Image") != HPDF_OK ||
+      HPDF_Dict_AddNumber(img, "Width", static_cast<HPDF_INT32>(w)) != HPDF_OK ||
+      HPDF_Dict_AddNumber(img, "Height", static_cast<HPDF_INT32>(h)) != HPDF_OK ||
+      HPDF_Dict_AddName(img, "ColorSpace", colorSpace) != HPDF_OK ||
+      HPDF_Dict_AddNumber(img, "BitsPerComponent", 8) != HPDF_OK ||
+      HPDF_Stream_Write(img->stream, reinterpret_cast<const HPDF_BYTE*>(deflated.data()),
+                        static_cast<HPDF_UINT>(deflated.size())) != HPDF_OK)
+    return nullptr;
+  return img;
+}
+
+}  // namespace
+
+core::Result<Document::PreparedImage> Document::PreparePNG(std::string_view png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+    return core::Fail(core::Sprintf("invalid PNG image: %s", image.message));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return core::Fail(core::Sprintf("invalid PNG image: %s", image.message));
+  }
+  PreparedImage out;
+  out.width = image.width;
+  out.height = image.height;
+  std::size_t pixels = std::size_t(image.width) * image.height;
+  std::vector<unsigned char> rgb(pixels * 3), alpha(pixels);
+  bool opaque = true;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    rgb[3 * i] = rgba[4 * i];
+    rgb[3 * i + 1] = rgba[4 * i + 1];
+    rgb[3 * i + 2] = rgba[4 * i + 2];
+    alpha[i] = rgba[4 * i + 3];
+    opaque = opaque && alpha[i] == 255;
+  }
+  out.rgbDeflated = deflate(rgb);
+  if (!opaque) out.alphaDeflated = deflate(alpha);
+  if (out.rgbDeflated.empty() || (!opaque && out.alphaDeflated.empty()))
+    return core::Fail("could not compress image");
+  return out;
+}
+
+void Document::Image(const std::string& name, const PreparedImage& prepared, double x, double y, double w, double h) {
+  if (!Ok() || !impl_->page) return;
+  HPDF_Image img = nullptr;
+  if (auto it = impl_->images.find(name); it != impl_->images.end()) {
+    img = it->second;
+  } else {
+    img = imageXObject(impl_->pdf, prepared.width, prepared.height, "DeviceRGB", prepared.rgbDeflated);
+    if (img && !prepared.alphaDeflated.empty()) {
+      HPDF_Dict mask = imageXObject(impl_->pdf, prepared.width, prepared.height, "DeviceGray", prepared.alphaDeflated);
+      if (!mask || HPDF_Dict_Add(img, "SMask", mask) != HPDF_OK) img = nullptr;
+      // Soft masks came with PDF 1.4.
+      if (impl_->pdf->pdf_version < HPDF_VER_14) impl_->pdf->pdf_version = HPDF_VER_14;
+    }
+    if (!Ok()) {
+      err_ = core::Error::Wrap(core::Sprintf("could not load image \"%s\": %%w", name.c_str()), *err_);
+      return;
+    }
+    if (!img) {
+      SetError(core::Error(core::Sprintf("could not load image \"%s\"", name.c_str())));
+      return;
+    }
+    impl_->images[name] = img;
+  }
+  drawImage(img, x, y, w, h);
 }
 
 core::Result<std::string> Document::Output() {
@@ -389,7 +490,12 @@ void addLogo(Document& doc) {
     doc.SetError(png.error());
     return;
   }
-  doc.Image("logo", *png, 134, 15, 56, 18);
+  // The logo never changes within a process: decode and compress it once for all documents.
+  static std::once_flag once;
+  static core::Result<Document::PreparedImage> prepared = core::Fail("logo not prepared");
+  std::call_once(once, [&] { prepared = Document::PreparePNG(*png); });
+  if (prepared) doc.Image("logo", *prepared, 134, 15, 56, 18);
+  else doc.Image("logo", *png, 134, 15, 56, 18);  // the writer's own reader reports the fault
 }
 
 void titleBlock(Document& doc, const Translator& tr, const std::string& title, const std::string& subtitle,

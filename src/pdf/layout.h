@@ -83,6 +83,17 @@ class Document {
   // Registers a PNG from memory under a name (once per name) and places it; the cursor stays.
   void Image(const std::string& name, std::string_view png, double x, double y, double w, double h);
 
+  // A PNG decoded and compressed ahead of time, so that a picture used by every document
+  // (the logo) costs no decoding and compressing per document.
+  struct PreparedImage {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::string rgbDeflated;    // 8-bit RGB rows, zlib stream
+    std::string alphaDeflated;  // 8-bit alpha rows, zlib stream; empty when fully opaque
+  };
+  static core::Result<PreparedImage> PreparePNG(std::string_view png);
+  void Image(const std::string& name, const PreparedImage& img, double x, double y, double w, double h);
+
   // Error slot.
   const core::Status& Err() const { return err_; }
   bool Ok() const { return !err_; }
@@ -108,6 +119,7 @@ class Document {
   void rect(double x, double y, double w, double h, bool fill, bool stroke);
   void line(double x1, double y1, double x2, double y2);
   void text(double x, double y, std::string_view text);
+  void drawImage(void* image, double x, double y, double w, double h);
   int charWidth(unsigned char c) const;
 };
 

@@ -254,4 +254,20 @@ TEST(Documents, TwoDocumentsCarryTheSameLogoImage) {
   EXPECT_NE(list.find("820   264"), std::string::npos) << list;
 }
 
+TEST(Documents, LogoIsDrawnAtItsPlace) {
+  auto bytes = pdf::RenderCoachingPDF("", pdftest::CoachingSample());
+  ASSERT_TRUE(bytes.has_value());
+  auto file = pdftest::WritePDF(*bytes, "logo-place");
+  // 134/15 mm, 56 x 18 mm at 50 dpi; a grey map where the logo's dark blue shows clearly.
+  auto prefix = file.parent_path() / "logo";
+  testutil::RunCommand("pdftoppm -r 50 -gray -singlefile -x 264 -y 30 -W 110 -H 35 '" + file.string() + "' '" +
+                       prefix.string() + "'");
+  std::string pgm = testutil::ReadFile(prefix.string() + ".pgm");
+  ASSERT_GT(pgm.size(), 110u * 35u);
+  std::string pixels = pgm.substr(pgm.size() - 110 * 35);
+  int dark = 0;
+  for (unsigned char p : pixels) dark += p < 128;
+  EXPECT_GT(dark, 110 * 35 / 5);
+}
+
 }  // namespace
