@@ -232,6 +232,10 @@ void Document::Cell(double w, double h, std::string_view s, std::string_view bor
     if (has('R')) line(x_ + w, y_, x_ + w, y_ + h);
     if (has('B')) line(x_, y_ + h, x_ + w, y_ + h);
   }
+  // No line of a page shows more than a few hundred characters; the writer refuses texts
+  // beyond 64 KB, so a single-line cell keeps only the part that could be seen.
+  constexpr std::size_t kMaxVisible = 4096;
+  if (s.size() > kMaxVisible) s = align == "R" ? s.substr(s.size() - kMaxVisible) : s.substr(0, kMaxVisible);
   if (!s.empty()) {
     double dx = kCellMargin;
     if (align == "R") dx = w - kCellMargin - GetStringWidth(s);

@@ -215,6 +215,19 @@ TEST(Documents, CharactersOutsideTheCodePagePrintAsPoints) {
   EXPECT_NE(text.find("Szko.a w .odzi – Zweigstelle, am 09.03.2026"), std::string::npos) << text;
 }
 
+TEST(Documents, HugeTextsStillGiveADocument) {
+  auto d = pdftest::SpeakerSample();
+  d.Address = std::string(100000, 'x');
+  d.Remarks = std::string(70000, 'y') + " Ende";
+  d.Rows.push_back({std::string(70000, 'w'), std::string(70000, '1'), false});
+  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG("x"), d);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  auto file = pdftest::WritePDF(*bytes, "huge");
+  int pages = pdftest::PDFPages(file);
+  EXPECT_GT(pages, 1);
+  EXPECT_NE(pdftest::PDFText(file, pages).find("Diese Rechnung ist auch ohne Unterschrift"), std::string::npos);
+}
+
 // --- Errors ---
 
 TEST(Documents, UnreadableQRImageFailsTheDocument) {
