@@ -1,7 +1,76 @@
 #pragma once
+// The program's shell: start-up, the main window with its menus, the imprint window.
+#include <QMainWindow>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
 #include "config/embedded.h"
+#include "core/error.h"
+#include "core/userdata.h"
 
 namespace screens {
-// The program: start-up, main window, menus, event loop. Returns the process exit code.
+
+// The windows and checks the menus open, handed in so the shell can be driven without them
+// (tests record the calls; the update checks must not reach the network there).
+struct ShellHooks {
+  std::function<void(QMainWindow*, core::UserData)> showRoutes;
+  std::function<void(QMainWindow*, core::UserData)> showScan;
+  // The automatic check at start-up; runs on a background thread.
+  std::function<void(QWidget*)> checkForUpdates;
+  // The menu's check; returns at once.
+  std::function<void(QWidget*)> checkForUpdatesManual;
+};
+ShellHooks DefaultShellHooks();
+
+// Name, version, organisation and application names from the identifier.
+void RegisterAppMetadata();
+
+// Reads the embedded configuration, the course table and the two contact tables into the
+// registries. Only the first two can fail; their error names the table.
+core::Status ReadEmbeddedData(const config::EmbeddedFS& files);
+
+// The running shell: main window, shared profile copy, main menu. Needs a QApplication.
+class AppShell : public QObject {
+ public:
+  AppShell(const config::EmbeddedFS& files, ShellHooks hooks);
+  ~AppShell() override;
+
+  QMainWindow* window() const { return window_.get(); }
+  // The profile loaded at start-up (or reloaded after deleting the stored data).
+  const core::UserData& sharedProfile() const { return profile_; }
+
+  // Menu actions, also reachable for tests through the menu bar.
+  void openRoutes();
+  void openScan();
+  void openManual();
+  void showPrivacy();
+  void clearLocalData();
+  void openImprint();
+
+ private:
+  void buildMenu();
+
+  std::unique_ptr<QMainWindow> window_;
+  core::UserData profile_;
+  ShellHooks hooks_;
+  QUrl contactLink_;
+};
+
+// The manual on the download portal; invalid when it cannot be built.
+QUrl ManualURL();
+// "mailto:" of the program contact; invalid when it cannot be built.
+QUrl ProgramContactLink();
+
+// Opens the imprint window; it deletes itself when closed.
+QMainWindow* ShowImprint(const QUrl& contactLink);
+
+// Resizes a window to the given width and the height its content asks for at that width.
+void FitHeightToContent(QMainWindow* window, int width);
+
+// The whole program; returns the exit code (1 after a start-up failure, message on stderr).
 int RunApplication(int argc, char** argv, const config::EmbeddedFS& files);
+int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, ShellHooks hooks);
+
 }  // namespace screens

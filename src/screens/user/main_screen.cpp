@@ -1,0 +1,174 @@
+#include "screens/user/main_screen.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "screens/user/dialogs.h"
+#include "screens/user/shell_widgets.h"
+#include "screens/user/user_form.h"
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+
+namespace screens {
+
+using namespace shellui;
+
+namespace {
+
+struct ClaimButton {
+  const char* text;
+  const char* name;        // availability entry
+  const char* objectName;  // button
+  bool (*enabled)(const core::UserData&);
+  ClaimScreen ClaimScreens::*screen;
+};
+
+const ClaimButton kClaimButtons[] = {
+    {"Fahrtkosten\nWeiterbildung", "Weiterbildung", "claimFurtherTraining",
+     [](const core::UserData& u) { return u.validSchool(); }, &ClaimScreens::furtherTraining},
+    {"Kostenzusammenstellung\nReferententätigkeit", "Referent", "claimSpeaker",
+     [](const core::UserData& u) { return u.speakerValidationError().empty(); }, &ClaimScreens::speaker},
+    {"Honorarkostenrechnung\nDolmetscher", "Dolmetscher", "claimTranslator",
+     [](const core::UserData& u) { return u.translatorValidationError().empty(); }, &ClaimScreens::translator},
+    {"Honorarkostenrechnung\nCoaching/Mediation/Supervision", "Coaching", "claimCoaching",
+     [](const core::UserData& u) { return u.coachingValidationError().empty(); }, &ClaimScreens::coaching},
+};
+
+std::string shortFor(const std::vector<core::accountingAvailability>& list, const std::string& name) {
+  for (const auto& a : list)
+    if (a.Name == name) return a.Short;
+  return {};
+}
+
+}  // namespace
+
+ClaimScreens& claimScreens() {
+  static ClaimScreens screens;
+  return screens;
+}
+
+QWidget* card(core::UserData user, QMainWindow* window) {
+  // Header: title at the left, logo at the right, both kept at the top.
+  auto* header = new QHBoxLayout();
+  auto* left = new QVBoxLayout();
+  left->addWidget(cardTitleLabel("Benutzerdaten"));
+  left->addStretch(1);
+  auto* right = new QVBoxLayout();
+  QWidget* logo = orbekLogoImage();
+  logo->setMaximumSize(220, 80);
+  right->addWidget(logo);
+  right->addStretch(1);
+  header->addLayout(left);
+  header->addStretch(1);
+  header->addLayout(right);
+
+  auto* details = new QFormLayout();
+  details->setLabelAlignment(Qt::AlignLeft);
+  auto addRow = [details](const QString& caption, const std::string& value, const QString& name) {
+    auto* v = new QLabel(qs(value));
+    v->setObjectName(name);
+    v->setTextFormat(Qt::PlainText);
+    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details->addRow(unobtrusiveLabel(caption.toStdString()), v);
+  };
+  addRow(QStringLiteral("Name:"), user.FirstName + " " + user.LastName, QStringLiteral("profileName"));
+  addRow(QStringLiteral("Anschrift:"), user.HomeAddress + ", " + user.HomeZip + " " + user.HomeCity,
+         QStringLiteral("profileAddress"));
+  addRow(QStringLiteral("IBAN:"), user.IBAN.String(), QStringLiteral("profileIBAN"));
+
+  auto* box = new QVBoxLayout();
+  box->setSpacing(themeSize("padding"));
+  box->addLayout(header);
+  box->addLayout(details);
+
+  bool nothingOpen = !user.anyAccountingAvailable();
+  QPushButton* edit = nothingOpen ? highImportanceButton("Benutzerdaten bearbeiten")
+                                  : new QPushButton(QStringLiteral("Benutzerdaten bearbeiten"));
+  edit->setIcon(themeIcon("settings"));
+  edit->setObjectName(QStringLiteral("editProfileButton"));
+  if (nothingOpen) {
+    auto hint = ObservableText::Make(
+        "Bitte geben Sie zuerst Ihre Benutzerdaten vollständig ein – erst danach können Abrechnungen "
+        "erstellt werden.");
+    QWidget* hintLabel = missingHintLabel(hint);
+    hintLabel->setObjectName(QStringLiteral("profileMissingHint"));
+    box->addWidget(hintLabel);
+  }
+  QObject::connect(edit, &QPushButton::clicked, edit, [window, user] { showUserFormScreen(window, user); });
+  box->addWidget(edit);
+
+  QWidget* c = newCard(QString(), QString(), box);
+  c->setObjectName(QStringLiteral("profileCard"));
+  return c;
+}
+
+void ShowMainScreen(QMainWindow* window, core::UserData user) {
+  auto availability = user.availability();
+
+  auto* grid = new QGridLayout();
+  grid->setSpacing(themeSize("padding"));
+  int index = 0;
+  for (const ClaimButton& spec : kClaimButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(spec.text));
+    button->setObjectName(QString::fromUtf8(spec.objectName));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    button->setMinimumHeight(64);
+    button->setEnabled(spec.enabled(user));
+    QObject::connect(button, &QPushButton::clicked, button, [window, user, member = spec.screen] {
+      const ClaimScreen& open = claimScreens().*member;
+      if (open) open(window, user);
+    });
+
+    std::string shortText = shortFor(availability, spec.name);
+    QWidget* cell = button;
+    if (!shortText.empty()) {
+      cell = new QWidget();
+      auto* v = new QVBoxLayout(cell);
+      v->setContentsMargins(0, 0, 0, 0);
+      v->setSpacing(4);
+      v->addWidget(button, 1);
+      QWidget* hint = tileHint(shortText);
+      hint->setObjectName(QString::fromUtf8(spec.objectName) + QStringLiteral("Hint"));
+      v->addWidget(hint);
+    }
+    grid->addWidget(cell, index / 2, index % 2);
+    ++index;
+  }
+  grid->setRowStretch(0, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+
+  auto* claimsBox = new QVBoxLayout();
+  claimsBox->setSpacing(themeSize("padding"));
+  claimsBox->addWidget(cardTitleLabel("Abrechnungen"));
+  claimsBox->addLayout(grid, 1);
+  QWidget* claims = newCard(QString(), QString(), claimsBox);
+  claims->setObjectName(QStringLiteral("claimsCard"));
+
+  auto* page = new QVBoxLayout();
+  page->setSpacing(themeSize("padding"));
+  page->addWidget(card(user, window));
+  page->addWidget(claims, 1);
+  QWidget* screen = paddedContainer(page);
+  screen->setObjectName(QStringLiteral("mainScreen"));
+  window->setCentralWidget(screen);
+}
+
+void OfferUserDataEntry(QMainWindow* window, core::UserData user) {
+  for (const auto& a : user.availability())
+    if (a.Reason.empty()) return;
+  ConfirmDialog(window, QStringLiteral("Benutzerdaten eingeben"),
+                QStringLiteral("Willkommen! Damit Abrechnungen erstellt werden können, müssen zuerst Ihre "
+                               "Benutzerdaten (Name, Anschrift, Bankverbindung usw.) hinterlegt werden.\n\n"
+                               "Möchten Sie die Benutzerdaten jetzt eingeben?"),
+                QStringLiteral("firstStartDialog"), [window, user](bool yes) {
+                  if (yes) showUserFormScreen(window, user);
+                });
+}
+
+}  // namespace screens

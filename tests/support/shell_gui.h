@@ -1,0 +1,103 @@
+#pragma once
+// Helpers of the shell and profile GUI tests: a private preferences store, dialog answers,
+// screen grabs and sample profiles.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/userdata.h"
+#include "screens/user/preferences.h"
+#include "support/testutil.h"
+
+namespace shelltest {
+
+// Points the profile operations at an INI file in a fresh temporary folder for the test's life.
+class TempStore {
+ public:
+  TempStore() : dir_(testutil::TempDir("orbek-prefs")) {
+    screens::SetPreferencesStore(std::make_unique<QSettings>(path(), QSettings::IniFormat));
+  }
+  ~TempStore() {
+    // Never fall back to the user's own store after a test.
+    auto discard = std::filesystem::temp_directory_path() / "orbek-test-discard.ini";
+    screens::SetPreferencesStore(
+        std::make_unique<QSettings>(QString::fromStdString(discard.string()), QSettings::IniFormat));
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  QString path() const { return QString::fromStdString((dir_ / "preferences.ini").string()); }
+  // A second, independent view of the same file (what a later run would read).
+  std::unique_ptr<QSettings> reopen() const {
+    return std::make_unique<QSettings>(path(), QSettings::IniFormat);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The open dialog with this objectName below parent (or anywhere), or nullptr.
+inline QMessageBox* findDialog(const QString& objectName, QWidget* parent = nullptr) {
+  if (parent) {
+    for (auto* box : parent->findChildren<QMessageBox*>(objectName))
+      if (box->isVisible()) return box;
+    return nullptr;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == objectName && box->isVisible())
+      return box;
+  return nullptr;
+}
+
+// Lets deferred work (dialogs asked for before their window showed, deleteLater) happen.
+inline void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Clicks a button of an open dialog; false when dialog or button is missing.
+inline bool answer(QMessageBox* box, const QString& buttonName) {
+  if (!box) return false;
+  auto* b = box->findChild<QAbstractButton*>(buttonName);
+  if (!b) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  settle();
+  return true;
+}
+
+// Saves a picture of the widget under $ORBEK_TEST_OUTPUT/screens/<name>.png.
+inline void grab(QWidget* w, const std::string& name) {
+  auto dir = testutil::OutputDir("screens");
+  if (!dir || !w) return;
+  QApplication::processEvents();
+  w->grab().save(QString::fromStdString((*dir / (name + ".png")).string()));
+}
+
+// A profile that opens all four claim types.
+inline core::UserData completeProfile() {
+  core::UserData u;
+  u.FirstName = "Erika";
+  u.LastName = "Musterfrau";
+  u.BirthDate.text = "01.02.1980";
+  u.IBAN.text = "DE89370400440532013000";
+  u.TaxNumber = "12/345/67890";
+  u.VAT = false;
+  u.HomeAddress = "Lindenweg 5";
+  u.HomeCity = "Beispielstadt";
+  u.HomeZip = "54321";
+  u.EMail.text = "erika.musterfrau@beispiel.example";
+  u.SchoolName = "Beispielschule";
+  u.SchoolCity = "Musterstadt";
+  u.SchoolZip = "12345";
+  return u;
+}
+
+}  // namespace shelltest
