@@ -12,19 +12,14 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+
 namespace screens {
 namespace {
 
-constexpr int kSpacing = 8;
-
-QColor foreground() { return QApplication::palette().color(QPalette::WindowText); }
-
-// High importance follows the palette's highlight, always opaque so the button reads as solid.
-QColor primary() {
-  QColor c = QApplication::palette().color(QPalette::Highlight);
-  c.setAlpha(255);
-  return c;
-}
+int spacing() { return themeSize("padding"); }
+QColor foreground() { return themeColor("foreground"); }
 
 const char* kMailComposeSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
 <path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linejoin="round" d="M3 6.5h13.5v11H3z"/>
@@ -51,32 +46,40 @@ QPixmap renderSVG(const char* svg, const QColor& color, int size) {
   return pm;
 }
 
-}  // namespace
-
-qreal subHeadingPointSize() {
-  // The sub-heading is 18/14 of the normal text size.
-  return QApplication::font().pointSizeF() * 18.0 / 14.0;
+// The icon redrawn in one colour, for a button whose background is dark.
+QIcon tinted(const QIcon& icon, const QColor& color, int size) {
+  qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pm = icon.pixmap(QSize(size, size), ratio);
+  if (pm.isNull()) return icon;
+  QPainter p(&pm);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(pm.rect(), color);
+  p.end();
+  return QIcon(pm);
 }
 
+}  // namespace
+
+int subHeadingSize() { return themeSize("subHeadingText"); }
+
 QIcon deliveryIcon(const QString& name) {
+  QIcon icon = themeIcon(name.toStdString());
+  if (!icon.isNull()) return icon;
+  // Drawn here when the theme has no icon of that name.
   const char* svg = name == QLatin1String("mailCompose") ? kMailComposeSVG : kDocumentCreateSVG;
-  QIcon icon;
   icon.addPixmap(renderSVG(svg, foreground(), 20), QIcon::Normal);
-  icon.addPixmap(renderSVG(svg, QApplication::palette().color(QPalette::HighlightedText), 20), QIcon::Active);
   return icon;
 }
 
-QWidget* prominentDeliveryText(const QString& text, bool bold, qreal pointSize) {
-  auto* label = new QLabel(text);
+QWidget* prominentDeliveryText(const QString& text, bool bold, int pixelSize) {
+  // A themed text, so a change of theme or variant recolours it.
+  themedText* label = newThemedText(text.toStdString(), "foreground");
   label->setObjectName(QStringLiteral("prominentDeliveryText"));
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  QFont f = label->font();
-  f.setPointSizeF(pointSize);
-  f.setBold(bold);
-  label->setFont(f);
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, foreground());
-  label->setPalette(pal);
+  TextStyle style;
+  style.Bold = bold;
+  label->setFont(themeFont(style, pixelSize));
   return label;
 }
 
@@ -85,11 +88,13 @@ QWidget* deliveryInfoNotice(const QString& text) {
   box->setObjectName(QStringLiteral("deliveryInfoNotice"));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(kSpacing);
+  row->setSpacing(spacing() * 2);
   auto* icon = new QLabel;
   icon->setObjectName(QStringLiteral("deliveryInfoIcon"));
-  int size = box->style()->pixelMetric(QStyle::PM_SmallIconSize) * 3 / 2;
-  icon->setPixmap(box->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(size, size));
+  QIcon info = themeIcon("info");
+  if (info.isNull()) info = box->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+  int size = themeSize("text") + 10;
+  icon->setPixmap(info.pixmap(size, size));
   icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   auto* label = new QLabel(text);
   label->setObjectName(QStringLiteral("deliveryInfoText"));
@@ -107,26 +112,29 @@ QWidget* deliveryChoice(const QString& title, const QString& description, const 
   card->setProperty("recommended", recommended);
   card->setFrameShape(QFrame::NoFrame);
   card->setAttribute(Qt::WA_StyledBackground, true);
-  QColor accent = primary();
-  QColor tint = accent;
-  tint.setAlpha(28);
-  QColor border = recommended ? accent : QApplication::palette().color(QPalette::Mid);
-  // Only the card itself, not the labels in it.
-  card->setStyleSheet(QStringLiteral("QFrame[recommended=\"%1\"] { border: %2px solid %3; border-radius: 6px; "
-                                     "background-color: %4; }")
-                          .arg(recommended ? "true" : "false")
-                          .arg(recommended ? 2 : 1)
-                          .arg(border.name(QColor::HexArgb))
-                          .arg(recommended ? tint.name(QColor::HexArgb)
-                                           : QApplication::palette().color(QPalette::Base).name()));
+  if (recommended) {
+    // Framed in the primary colour on a light tint of it, so it stands out from the other card.
+    QColor accent = themeColor("primary");
+    QColor tint = accent;
+    tint.setAlpha(24);
+    card->setStyleSheet(QStringLiteral("QFrame[recommended=\"true\"] { border: 2px solid %1; border-radius: 6px; "
+                                       "background-color: %2; }")
+                            .arg(accent.name(QColor::HexArgb), tint.name(QColor::HexArgb)));
+  } else {
+    card->setProperty("card", true);  // the theme's plain card
+    card->setStyleSheet(QStringLiteral("QFrame[recommended=\"false\"] { border: 1px solid %1; border-radius: 6px; "
+                                       "background-color: %2; }")
+                            .arg(themeColor("inputBorder").name(QColor::HexArgb),
+                                 themeColor("inputBackground").name(QColor::HexArgb)));
+  }
 
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(12);
 
   auto* centre = new QVBoxLayout;
-  centre->setSpacing(kSpacing / 2);
-  auto* titleLabel = prominentDeliveryText(title, true, subHeadingPointSize() + (recommended ? 1 : 0));
+  centre->setSpacing(spacing());
+  auto* titleLabel = prominentDeliveryText(title, true, subHeadingSize() + (recommended ? 1 : 0));
   titleLabel->setObjectName(QStringLiteral("deliveryChoiceTitle"));
   titleLabel->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
   auto* desc = new QLabel(description);
@@ -147,14 +155,17 @@ QWidget* deliveryChoice(const QString& title, const QString& description, const 
   button->setMinimumHeight(34);
   if (recommended) {
     button->setDefault(true);
+    // Own colours as well, so the button keeps its weight where the theme's style sheet is absent.
+    QColor accent = themeColor("primary");
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
                                          "border-radius: 4px; padding: 6px 14px; font-weight: bold; }"
                                          "QPushButton:hover { background-color: %3; }"
                                          "QPushButton:pressed { background-color: %4; }")
-                              .arg(accent.name(), QApplication::palette().color(QPalette::HighlightedText).name(),
-                                   accent.lighter(125).name(), accent.darker(120).name()));
+                              .arg(accent.name(), themeColor("foregroundOnPrimary").name(),
+                                   accent.lighter(130).name(), accent.darker(120).name()));
+    button->setIcon(tinted(icon, themeColor("foregroundOnPrimary"), 20));
   } else {
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 14px; }"));
+    button->setAutoDefault(false);
   }
   QObject::connect(button, &QPushButton::clicked, card, [onTap = std::move(onTap)] {
     if (onTap) onTap();
@@ -168,7 +179,7 @@ QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function
   content->setObjectName(QStringLiteral("deliveryDialogContent"));
   auto* box = new QVBoxLayout(content);
   box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(kSpacing);
+  box->setSpacing(spacing());
 
   auto* minWidth = new QWidget;  // sets the dialog's minimum width
   minWidth->setObjectName(QStringLiteral("deliveryMinWidth"));
@@ -176,7 +187,7 @@ QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function
   box->addWidget(minWidth);
 
   box->addWidget(prominentDeliveryText(QStringLiteral("Wie soll die Rechnung erstellt werden?"), true,
-                                       subHeadingPointSize()));
+                                       subHeadingSize()));
   box->addWidget(deliveryInfoNotice(
       QStringLiteral("Die gespeicherten Dateien werden der E-Mail automatisch als Anhang beigefügt – falls das "
                      "nicht gelingt, hilft die App beim manuellen Anhängen. Das Dokument muss nicht händisch "
@@ -208,7 +219,7 @@ QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function
     if (hide) hide();
   });
   cancelRow->addWidget(cancel);
-  box->addSpacing(kSpacing / 2);
+  box->addSpacing(spacing());
   box->addLayout(cancelRow);
   return content;
 }

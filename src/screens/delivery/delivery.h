@@ -17,8 +17,8 @@ QDialog* askDeliveryChoice(QWidget* window, std::function<void(bool)> onChoice);
 // The dialog's content.
 QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function<void()> hide);
 
-// A text in the theme's foreground colour at pointSize, bold when asked.
-QWidget* prominentDeliveryText(const QString& text, bool bold, qreal pointSize);
+// A text in the theme's foreground colour at the pixel size, bold when asked.
+QWidget* prominentDeliveryText(const QString& text, bool bold, int pixelSize);
 
 // Notice with the standard information icon and a word-wrapped text.
 QWidget* deliveryInfoNotice(const QString& text);
@@ -31,7 +31,7 @@ QWidget* deliveryChoice(const QString& title, const QString& description, const 
 // Icons "mailCompose" and "documentCreate" drawn in the current text colour.
 QIcon deliveryIcon(const QString& name);
 
-// The theme's sub-heading text size as a point size.
-qreal subHeadingPointSize();
+// The theme's sub-heading text size in pixels.
+int subHeadingSize();
 
 }  // namespace screens

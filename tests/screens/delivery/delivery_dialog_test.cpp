@@ -11,6 +11,7 @@
 #include <QTest>
 #include <optional>
 
+#include "screens/widgets/theme.h"
 #include "support/testutil.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct DeliveryDialogTest : ::testing::Test {
   QDialog* dialog = nullptr;
 
   void SetUp() override {
+    screens::applyTheme(*qApp);
     window.resize(512, 660);
     window.show();
     dialog = screens::askDeliveryChoice(&window, [this](bool pdf) {
@@ -72,8 +74,8 @@ TEST_F(DeliveryDialogTest, LooksAndTexts) {
   EXPECT_FALSE(button("deliveryChoiceOdt")->isDefault());
   EXPECT_EQ(button("deliveryChoicePdf")->text(), "Auswählen");
   EXPECT_FALSE(button("deliveryChoicePdf")->icon().isNull());
-  EXPECT_GT(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().pointSizeF(),
-            odt->findChild<QLabel*>("deliveryChoiceTitle")->font().pointSizeF());
+  EXPECT_EQ(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize(),
+            odt->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize() + 1);
   EXPECT_TRUE(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().bold());
   grab(dialog, "delivery-dialog.png");
   QTest::mouseClick(dialog->findChild<QPushButton*>("deliveryCancelButton"), Qt::LeftButton);
@@ -127,12 +129,13 @@ TEST(DeliveryWidgets, NoticeAndProminentText) {
   ASSERT_TRUE(icon);
   EXPECT_FALSE(icon->pixmap().isNull());
 
-  std::unique_ptr<QWidget> plain(screens::prominentDeliveryText("Text", false, 11));
+  std::unique_ptr<QWidget> plain(screens::prominentDeliveryText("Text", false, 15));
   auto* label = qobject_cast<QLabel*>(plain.get());
   ASSERT_TRUE(label);
   EXPECT_FALSE(label->font().bold());
   EXPECT_FALSE(label->font().italic());
-  EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 11);
+  EXPECT_EQ(label->font().pixelSize(), 15);
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), screens::themeColor("foreground"));
 }
 
 }  // namespace

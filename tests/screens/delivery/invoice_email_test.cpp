@@ -12,6 +12,7 @@
 #include "core/registries.h"
 #include "mailer/mailer.h"
 #include "screens/delivery/invoice_texts.h"
+#include "screens/widgets/theme.h"
 #include "support/mailer_fakes.h"
 #include "support/testutil.h"
 
@@ -55,6 +56,7 @@ class EmailOffer : public ::testing::Test {
   std::filesystem::path docs;
 
   void SetUp() override {
+    screens::applyTheme(*qApp);
     core::initRegistries();
     screens::resetEmailPlatform();
     auto& p = screens::emailPlatform();
