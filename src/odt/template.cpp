@@ -1,5 +1,7 @@
 #include "odt/template.h"
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,9 +145,30 @@ struct Template::Parsed {
 };
 
 Template::Template() = default;
-Template::~Template() = default;
-Template::Template(Template&&) noexcept = default;
-Template& Template::operator=(Template&&) noexcept = default;
+// A template that was never closed (a failed save) must not leave personal data in /tmp.
+Template::~Template() {
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+Template::Template(Template&& other) noexcept
+    : tmpl(std::move(other.tmpl)),
+      odtName(std::move(other.odtName)),
+      tempFiles(std::exchange(other.tempFiles, {})),
+      dir_(std::exchange(other.dir_, {})) {}
+
+Template& Template::operator=(Template&& other) noexcept {
+  if (this != &other) {
+    Template old(std::move(*this));
+    tmpl = std::move(other.tmpl);
+    odtName = std::move(other.odtName);
+    tempFiles = std::exchange(other.tempFiles, {});
+    dir_ = std::exchange(other.dir_, {});
+  }
+  return *this;
+}
 
 Template NewTemplate() { return Template(); }
 

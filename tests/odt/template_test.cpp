@@ -502,6 +502,20 @@ TEST(TemporaryFiles, CloseStopsAtTheFirstFailure) {
   fs::remove_all(dir);
 }
 
+TEST(TemporaryFiles, AFailedSaveThatNeverClosesLeavesNothingBehind) {
+  fs::path dir;
+  {
+    auto t = odt::NewTemplate();
+    ASSERT_FALSE(t.ParseFS(config::BuiltinFS(), "templates/honorar-vorlage.xml"));
+    ASSERT_FALSE(t.OpenFS(config::BuiltinFS(), "templates/honorar-vorlage.odt"));
+    ASSERT_TRUE(t.Execute(odttest::SpeakerRecord(), {}));
+    dir = t.TempDir();
+    auto moved = std::move(t);  // the folder follows the template it moved to
+    EXPECT_TRUE(fs::exists(dir));
+  }
+  EXPECT_FALSE(fs::exists(dir));
+}
+
 TEST(Minify, DropsIndentationAndCommentsKeepsText) {
   const std::string in =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <!-- note -->\n  <p><s>x</s> <s>y</s></p>\n"
