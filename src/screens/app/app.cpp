@@ -14,6 +14,9 @@
 
 #include "config/settings.h"
 #include "core/registries.h"
+#include "screens/routes/routes_screen.h"
+#include "screens/scan/scan_screen.h"
+#include "screens/update/update_check.h"
 #include "screens/user/dialogs.h"
 #include "screens/user/main_screen.h"
 #include "screens/user/preferences.h"
@@ -66,10 +69,10 @@ QIcon appIcon(const config::EmbeddedFS& files) {
 
 ShellHooks DefaultShellHooks() {
   ShellHooks h;
-  h.showRoutes = [](QMainWindow*, core::UserData) {};
-  h.showScan = [](QMainWindow*, core::UserData) {};
-  h.checkForUpdates = [](QWidget*) {};
-  h.checkForUpdatesManual = [](QWidget*) {};
+  h.showRoutes = ShowRoutesScreen;
+  h.showScan = ShowScanScreen;
+  h.checkForUpdates = checkForUpdates;
+  h.checkForUpdatesManual = CheckForUpdatesManual;
   return h;
 }
 

@@ -150,6 +150,14 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   st->original = user;
   userDataBinding& b = st->b;
 
+  // Captions of every section share one column width, so the entries line up down the page.
+  std::vector<QLabel*> captions;
+  auto caption = [&captions](const char* text) {
+    QLabel* l = newFormLabel(text);
+    captions.push_back(l);
+    return l;
+  };
+
   // Entries with their own field checks; each only marks itself.
   QLineEdit* birth = named(bindedEntryWithPlaceholder("Geburtsdatum (TT.MM.JJJJ)", b.BirthDate, false), "birthDate");
   setEntryValidator(birth, [](const std::string& text) -> core::Status {
@@ -190,7 +198,7 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   auto* holderForm = new QWidget();
   auto* holderLayout = new QFormLayout(holderForm);
   holderLayout->setContentsMargins(0, 0, 0, 0);
-  holderLayout->addRow(newFormLabel("Kontoinhaber"), holder);
+  holderLayout->addRow(caption("Kontoinhaber"), holder);
   QWidget* holderSection =
       optionalEntry("Kontoinhaber abweichend vom Namen", holderForm, b.UseCustomAccountHolder->Get(), [st](bool on) {
         st->b.UseCustomAccountHolder->Set(on);
@@ -205,29 +213,29 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   content->addWidget(cardTitleLabel("Benutzerdaten ändern"));
   content->addWidget(formSection(
       "Persönliche Daten",
-      {newFormLabel("Vorname"), named(bindedEntryWithPlaceholder("Vorname", b.FirstName, true), "firstName"),
-       newFormLabel("Nachname"), named(bindedEntryWithPlaceholder("Nachname", b.LastName, true), "lastName"),
-       newFormLabel("Geburtsdatum"), birth}));
+      {caption("Vorname"), named(bindedEntryWithPlaceholder("Vorname", b.FirstName, true), "firstName"),
+       caption("Nachname"), named(bindedEntryWithPlaceholder("Nachname", b.LastName, true), "lastName"),
+       caption("Geburtsdatum"), birth}));
   content->addWidget(vSpacer(8));
   content->addWidget(formSection(
       "Anschrift",
-      {newFormLabel("Straße und Hausnummer"),
+      {caption("Straße und Hausnummer"),
        named(bindedEntryWithPlaceholder("Straße und Hausnummer", b.HomeAddress, true), "homeAddress"),
-       newFormLabel("PLZ"), named(bindedEntryWithPlaceholder("PLZ", b.HomeZip, true), "homeZip"),
-       newFormLabel("Ort"), named(bindedEntryWithPlaceholder("Ort", b.HomeCity, true), "homeCity")}));
+       caption("PLZ"), named(bindedEntryWithPlaceholder("PLZ", b.HomeZip, true), "homeZip"),
+       caption("Ort"), named(bindedEntryWithPlaceholder("Ort", b.HomeCity, true), "homeCity")}));
   content->addWidget(vSpacer(8));
-  content->addWidget(formSection("Kontaktdaten", {newFormLabel("E-Mail-Adresse"), email}));
+  content->addWidget(formSection("Kontaktdaten", {caption("E-Mail-Adresse"), email}));
   content->addWidget(vSpacer(8));
-  content->addWidget(formSection("Steuerliche Angaben", {newFormLabel("Steuernummer"), tax}));
+  content->addWidget(formSection("Steuerliche Angaben", {caption("Steuernummer"), tax}));
   content->addWidget(vat);
   content->addWidget(vSpacer(8));
-  content->addWidget(formSection("Bankverbindung", {newFormLabel("IBAN"), iban}));
+  content->addWidget(formSection("Bankverbindung", {caption("IBAN"), iban}));
   content->addWidget(holderSection);
   content->addWidget(vSpacer(8));
   content->addWidget(formSection(
       "Dienststelle/-ort",
-      {newFormLabel("Schule"), school, newFormLabel("PLZ"),
-       named(bindedEntryWithPlaceholder("PLZ", b.SchoolZip, false), "schoolZip"), newFormLabel("Ort"),
+      {caption("Schule"), school, caption("PLZ"),
+       named(bindedEntryWithPlaceholder("PLZ", b.SchoolZip, false), "schoolZip"), caption("Ort"),
        named(bindedEntryWithPlaceholder("Ort", b.SchoolCity, false), "schoolCity")}));
   content->addWidget(vSpacer(12));
   content->addWidget(subtitleLabel("Damit möglich"));
@@ -242,6 +250,10 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   note->setObjectName(QStringLiteral("privacyNote"));
   content->addWidget(note);
   content->addStretch(1);
+
+  int captionWidth = 0;
+  for (QLabel* l : captions) captionWidth = std::max(captionWidth, l->sizeHint().width());
+  for (QLabel* l : captions) l->setMinimumWidth(captionWidth);
 
   QWidget* formCard = newCard(QString(), QString(), content);
   formCard->setObjectName(QStringLiteral("userFormCard"));

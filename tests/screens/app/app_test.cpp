@@ -322,6 +322,25 @@ TEST_F(ShellTest, ImprintWindowsWithTheMailLink) {
   grab(imp, "imprint");
 }
 
+TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {
+  screens::setUserPreferences(shelltest::completeProfile());
+  screens::ShellHooks hooks = recorder.hooks();
+  hooks.showRoutes = screens::DefaultShellHooks().showRoutes;
+  screens::AppShell shell(config::BuiltinFS(), hooks);
+  shell.window()->show();
+  settle();
+  shell.window()->menuBar()->findChild<QAction*>("actionRoutenplaner")->trigger();
+  settle();
+  QMainWindow* routes = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "routesWindow" && w->isVisible()) routes = qobject_cast<QMainWindow*>(w);
+  ASSERT_NE(routes, nullptr);
+  EXPECT_NE(routes->centralWidget(), nullptr);
+  EXPECT_EQ(routes->width(), 376);
+  EXPECT_GE(routes->height(), routes->centralWidget()->minimumSizeHint().height());
+  grab(routes, "routes-window-from-menu");
+}
+
 }  // namespace
 
 #include "app_test.moc"
