@@ -252,6 +252,7 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
     return 1;
   }
   QApplication app(argc, argv);
+  app.setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
   AppShell shell(files, hooks);
   QWidget* window = shell.window();
