@@ -1,0 +1,309 @@
+#include "screens/scan/scan_screen.h"
+
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "invoice/einvoice.h"
+#include "invoice/text.h"
+#include "screens/widgets/uithread.h"
+
+namespace screens {
+
+namespace {
+
+const char* kReady = "Bereit zum Scannen...";
+
+std::mutex panelMutex;
+SavePanel customPanel;
+
+core::Result<std::optional<std::string>> nativeSavePanel(const SavePanelRequest& req) {
+  QPointer<QWidget> parent = req.parent;
+  QString chosen;
+  runOnUIThreadAndWait([&] {
+    const QString filter = QString::fromStdString(req.filterName) + " (*." + QString::fromStdString(req.extension) + ")";
+    chosen = QFileDialog::getSaveFileName(parent, QString::fromStdString(req.title),
+                                          QString::fromStdString(req.proposedName), filter);
+  });
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
+}
+
+core::Result<std::optional<std::string>> askSavePanel(const SavePanelRequest& req) {
+  SavePanel panel;
+  {
+    std::lock_guard<std::mutex> lock(panelMutex);
+    panel = customPanel;
+  }
+  return panel ? panel(req) : nativeSavePanel(req);
+}
+
+QFrame* separator() {
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+// What the background tasks may touch: guarded widget pointers and the busy flag.
+struct ScanState {
+  QPointer<QMainWindow> window;
+  QPointer<QLineEdit> entry;
+  QPointer<QLabel> status;
+  std::atomic<std::int32_t> scanBusy{0};
+};
+
+void setStatus(const std::shared_ptr<ScanState>& st, const std::string& text) {
+  runOnUIThread([st, text] {
+    if (st->status) st->status->setText(QString::fromStdString(text));
+  });
+}
+
+// The toolkit's standard error dialog, opened without blocking.
+void showError(const std::shared_ptr<ScanState>& st, const std::string& text) {
+  runOnUIThread([st, text] {
+    if (!st->window) return;
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"), QString::fromStdString(text),
+                                QMessageBox::Ok, st->window);
+    box->setObjectName(QStringLiteral("scanErrorDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
+}
+
+void focusEntry(const std::shared_ptr<ScanState>& st) {
+  if (st->entry) {
+    if (st->window) st->window->activateWindow();
+    st->entry->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void saveTask(std::shared_ptr<ScanState> st, std::string xml, std::string stem) {
+  // Every way out frees the window for the next scan.
+  struct Release {
+    ScanState* s;
+    ~Release() { s->scanBusy.exchange(0); }
+  } release{st.get()};
+
+  SavePanelRequest req;
+  req.parent = st->window.data();
+  req.title = "XML speichern";
+  req.filterName = "XML";
+  req.extension = "xml";
+  req.proposedName = stem + ".xml";
+  auto chosen = askSavePanel(req);
+  if (!chosen) {
+    setStatus(st, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()));
+    showError(st, chosen.error().message());
+    return;
+  }
+  if (!*chosen) {
+    setStatus(st, "Speichern abgebrochen.");
+    return;
+  }
+  if (auto e = writeFile0644(**chosen, xml)) {
+    setStatus(st, core::Sprintf("Fehler beim Speichern: %s", e->what()));
+    showError(st, e->message());
+    return;
+  }
+  runOnUIThread([st] {
+    if (st->entry) st->entry->clear();
+    if (st->status) st->status->setText(QStringLiteral("Bereit für nächsten Scan..."));
+    focusEntry(st);
+  });
+}
+
+void submit(const std::shared_ptr<ScanState>& st, const std::string& text) {
+  if (st->scanBusy.load() != 0) return;  // a save panel is open
+  auto payload = extractScanPayload(text);
+  if (!payload) {
+    setStatus(st, "Kein gültiges JSON erkannt.");
+    return;
+  }
+  auto captured = createInvoiceXMLFromCapturedText(*payload);
+  if (!captured) {
+    setStatus(st, core::Sprintf("Fehler beim Erzeugen: %s", captured.error().what()));
+    showError(st, captured.error().message());
+    return;
+  }
+  std::int32_t expected = 0;
+  if (!st->scanBusy.compare_exchange_strong(expected, 1)) return;
+  setStatus(st, "Daten erfasst!");
+  std::thread(saveTask, st, std::move(captured->XML), std::move(captured->Stem)).detach();
+}
+
+}  // namespace
+
+void setScanSavePanel(SavePanel panel) {
+  std::lock_guard<std::mutex> lock(panelMutex);
+  customPanel = std::move(panel);
+}
+
+core::Status writeFile0644(const std::string& path, const std::string& data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return core::Error(core::Sprintf("open %s: %s", path.c_str(), std::strerror(errno)));
+  // An existing file keeps its old bits unless they are set again.
+  if (::fchmod(fd, 0644) != 0) {
+    int err = errno;
+    ::close(fd);
+    return core::Error(core::Sprintf("chmod %s: %s", path.c_str(), std::strerror(err)));
+  }
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return core::Error(core::Sprintf("write %s: %s", path.c_str(), std::strerror(err)));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return core::Error(core::Sprintf("close %s: %s", path.c_str(), std::strerror(errno)));
+  return std::nullopt;
+}
+
+std::string generateInvoiceIDAt(std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  return core::Sprintf("Rechnung_%02d_%02d_%02d__%02d-%02d-%02d", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday,
+                       tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+std::string generateInvoiceID() { return generateInvoiceIDAt(std::time(nullptr)); }
+
+namespace {
+bool braced(const std::string& s) {
+  return s.size() >= 2 && ((s.front() == '{' && s.back() == '}') || (s.front() == '[' && s.back() == ']'));
+}
+}  // namespace
+
+std::optional<std::string> extractScanPayload(const std::string& text) {
+  const std::size_t first = text.find('#');
+  if (first != std::string::npos) {
+    const std::size_t second = text.find('#', first + 1);
+    if (second != std::string::npos && second > first + 1) return text.substr(first + 1, second - first - 1);
+  }
+  std::string trimmed = invoice::trimSpace(text);
+  if (braced(trimmed)) return trimmed;
+  return std::nullopt;
+}
+
+core::Result<CapturedInvoice> createInvoiceXMLFromCapturedText(const std::string& payload) {
+  std::string text = invoice::replaceAll(invoice::trimSpace(payload), "«", "@");
+  if (!braced(text)) return core::Fail("Text ist kein JSON");
+  if (text.front() == '[') {
+    // Undo the QR text's brace replacement.
+    for (char& c : text) {
+      if (c == '[') c = '{';
+      else if (c == ']') c = '}';
+    }
+  }
+  CapturedInvoice out;
+  out.Stem = generateInvoiceID();
+  auto inv = invoice::CreateEInvoiceFromScannedData(text);
+  if (!inv) return core::Fail(inv.error());
+  auto xml = inv->ToXML();
+  if (!xml) return core::Fail(xml.error());
+  out.XML = std::move(*xml);
+  return out;
+}
+
+void ShowScanScreen(QMainWindow* window, core::UserData /*user*/) {
+  auto st = std::make_shared<ScanState>();
+  st->window = window;
+
+  auto* root = new QWidget;
+  root->setObjectName(QStringLiteral("scanScreen"));
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(8);
+
+  // Top: the entry the scanner types into.
+  auto* entry = new QLineEdit;
+  entry->setObjectName(QStringLiteral("scanEntry"));
+  entry->setPlaceholderText(QStringLiteral("Fokus liegt hier für Scanner-Eingabe"));
+  entry->setClearButtonEnabled(false);
+  auto* heading = new QLabel(QStringLiteral("Jetzt QR-Code scannen"));
+  heading->setObjectName(QStringLiteral("scanHeading"));
+  heading->setAlignment(Qt::AlignCenter);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  layout->addWidget(entry);
+  layout->addWidget(heading);
+  layout->addWidget(separator());
+
+  // Centre: status and hints.
+  auto* status = new QLabel(QString::fromUtf8(kReady));
+  status->setObjectName(QStringLiteral("scanStatus"));
+  status->setAlignment(Qt::AlignCenter);
+  status->setWordWrap(true);
+  status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* spacer = new QLabel;
+  spacer->setObjectName(QStringLiteral("scanSpacer"));
+  auto* hint1 = new QLabel(QStringLiteral("Scannen Sie einen QR-Code mit einem Scanner-Gerät."));
+  hint1->setObjectName(QStringLiteral("scanHintDevice"));
+  auto* hint2 = new QLabel(QStringLiteral("Format: JSON oder #JSON# - XML wird nach Auswahl gespeichert."));
+  hint2->setObjectName(QStringLiteral("scanHintFormat"));
+  for (QLabel* h : {hint1, hint2}) {
+    h->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setWordWrap(true);
+  }
+  layout->addWidget(status);
+  layout->addWidget(spacer);
+  layout->addWidget(hint1);
+  layout->addWidget(hint2);
+  layout->addStretch(1);
+
+  // Bottom: the two buttons.
+  layout->addWidget(separator());
+  auto* grid = new QGridLayout;
+  auto* clear = new QPushButton(QStringLiteral("Eingabe löschen"));
+  clear->setObjectName(QStringLiteral("scanClearButton"));
+  auto* close = new QPushButton(QStringLiteral("Fenster schließen"));
+  close->setObjectName(QStringLiteral("scanCloseButton"));
+  for (QPushButton* b : {clear, close}) b->setAutoDefault(false);
+  grid->addWidget(clear, 0, 0);
+  grid->addWidget(close, 0, 1);
+  layout->addLayout(grid);
+
+  st->entry = entry;
+  st->status = status;
+
+  QObject::connect(entry, &QLineEdit::returnPressed, entry, [st, entry] { submit(st, entry->text().toStdString()); });
+  QObject::connect(clear, &QPushButton::clicked, entry, [st] {
+    if (st->entry) st->entry->clear();
+    if (st->status) st->status->setText(QString::fromUtf8(kReady));
+    focusEntry(st);
+  });
+  QObject::connect(close, &QPushButton::clicked, window, [window] { window->close(); });
+
+  window->setCentralWidget(root);
+
+  // The scanner's keystrokes must land in the entry without a click.
+  std::thread([st] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    runOnUIThread([st] { focusEntry(st); });
+  }).detach();
+}
+
+}  // namespace screens

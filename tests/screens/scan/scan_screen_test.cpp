@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "invoice/payload.h"
+#include "invoice/qrcode.h"
+#include "screens/scan/scan_screen.h"
+#include "support/invoice_rules.h"
+#include "support/testutil.h"
+
+namespace fs = std::filesystem;
+using screens::SavePanelRequest;
+
+namespace {
+
+invoice::SpeakerQRCode claim() {
+  invoice::SpeakerQRCode r;
+  r.Name = r.SellerName = "Jörg Müßiggang";
+  r.IBAN = "DE02120300000000202051";
+  r.Number = r.InvoiceNumber = "MAT-2026-017";
+  r.Sum = "174,00 €";
+  r.VatLiable = true;
+  r.Street = "Hauptstraße 5";
+  r.Postcode = "12345";
+  r.City = "Musterstadt";
+  r.Endpoint = "joerg«example.org";
+  r.TaxID = "12/345/67890";
+  r.ItemName = "Vortrag „Brüche“ – Grundlagen";
+  r.Items = "ho:150.00,fk:24.00:120";
+  r.ManualKm = true;
+  return r;
+}
+
+// The QR text as a hand-held scanner reads it off the printed code.
+std::string scannedQRText(const invoice::SpeakerQRCode& r) {
+  auto text = invoice::PayloadQRText(r);
+  EXPECT_TRUE(text);
+  auto png = invoice::QRCodePNG(*text);
+  EXPECT_TRUE(png);
+  auto dir = testutil::TempDir("scan-qr");
+  testutil::WriteFile(dir / "qr.png", *png);
+  auto out = testutil::RunCommand("{ zbarimg --quiet --raw -Sbinary '" + (dir / "qr.png").string() + "' 2>/dev/null; }");
+  fs::remove_all(dir);
+  EXPECT_EQ(out.exitCode, 0);
+  if (!out.output.empty() && out.output.back() == '\n') out.output.pop_back();
+  EXPECT_EQ(out.output, *text);
+  return out.output;
+}
+
+// Types like a keyboard-wedge scanner: one key event per character.
+void typeText(QWidget* w, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QString ch(text.at(i));
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size()) ch += text.at(++i);
+    if (ch.size() == 1 && ch.at(0).unicode() < 0x80)
+      QTest::keyClick(w, ch.at(0).toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, ch, Qt::NoModifier);
+  }
+}
+
+// The save panel as the tests answer it.
+struct FakePanel {
+  std::mutex m;
+  std::condition_variable cv;
+  bool hold = false;  // keeps the panel "open" until released
+  int calls = 0;
+  SavePanelRequest last;
+  std::function<core::Result<std::optional<std::string>>()> answer;
+
+  void install() {
+    screens::setScanSavePanel([this](const SavePanelRequest& req) {
+      std::unique_lock<std::mutex> lock(m);
+      ++calls;
+      last = req;
+      cv.wait(lock, [this] { return !hold; });
+      return answer();
+    });
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      hold = false;
+    }
+    cv.notify_all();
+  }
+  int callCount() {
+    std::lock_guard<std::mutex> lock(m);
+    return calls;
+  }
+};
+
+class ScanWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testutil::TempDir("scan");
+    panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "out.xml").string(); };
+    panel.install();
+    window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("QR-Code Scanner"));
+    window->resize(500, 300);
+    window->show();
+    screens::ShowScanScreen(window.get(), core::UserData{});
+    entry = window->findChild<QLineEdit*>("scanEntry");
+    status = window->findChild<QLabel*>("scanStatus");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(status, nullptr);
+  }
+  void TearDown() override {
+    panel.release();
+    // Let a running save task finish before the panel it calls goes away.
+    QTRY_VERIFY(!status || status->text() != QStringLiteral("Daten erfasst!"));
+    closeDialogs();
+    window.reset();
+    screens::setScanSavePanel({});
+    fs::remove_all(dir);
+  }
+  QString statusText() const { return status->text(); }
+  QMessageBox* dialog() const { return window->findChild<QMessageBox*>("scanErrorDialog"); }
+  void closeDialogs() {
+    for (auto* d : window->findChildren<QMessageBox*>("scanErrorDialog")) d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void grab(const std::string& name) {
+    if (auto out = testutil::OutputDir("screens")) window->grab().save(QString::fromStdString((*out / name).string()));
+  }
+  void submit(const QString& text) {
+    entry->setText(text);
+    QTest::keyClick(entry, Qt::Key_Return);
+  }
+
+  fs::path dir;
+  FakePanel panel;
+  std::unique_ptr<QMainWindow> window;
+  QLineEdit* entry = nullptr;
+  QLabel* status = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScanWindow, ContentAndFocus) {
+  EXPECT_EQ(entry->placeholderText(), QStringLiteral("Fokus liegt hier für Scanner-Eingabe"));
+  EXPECT_EQ(statusText(), QStringLiteral("Bereit zum Scannen..."));
+  auto* heading = window->findChild<QLabel*>("scanHeading");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->text(), QStringLiteral("Jetzt QR-Code scannen"));
+  EXPECT_TRUE(heading->font().bold());
+  EXPECT_EQ(window->findChild<QLabel*>("scanHintDevice")->text(),
+            QStringLiteral("Scannen Sie einen QR-Code mit einem Scanner-Gerät."));
+  EXPECT_EQ(window->findChild<QLabel*>("scanHintFormat")->text(),
+            QStringLiteral("Format: JSON oder #JSON# - XML wird nach Auswahl gespeichert."));
+  EXPECT_EQ(window->findChild<QPushButton*>("scanClearButton")->text(), QStringLiteral("Eingabe löschen"));
+  EXPECT_EQ(window->findChild<QPushButton*>("scanCloseButton")->text(), QStringLiteral("Fenster schließen"));
+  QTRY_VERIFY(entry->hasFocus());
+  grab("scan-ready.png");
+}
+
+TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
+  const std::string qr = scannedQRText(claim());
+  QTRY_VERIFY(entry->hasFocus());
+  panel.hold = true;
+  typeText(entry, QString::fromStdString(qr));
+  EXPECT_EQ(entry->text().toStdString(), qr);
+  QTest::keyClick(entry, Qt::Key_Return);
+  QTRY_COMPARE(statusText(), QStringLiteral("Daten erfasst!"));
+  grab("scan-captured.png");
+  QTRY_COMPARE(panel.callCount(), 1);
+  EXPECT_EQ(panel.last.title, "XML speichern");
+  EXPECT_EQ(panel.last.filterName, "XML");
+  EXPECT_EQ(panel.last.extension, "xml");
+  EXPECT_EQ(panel.last.proposedName.rfind("Rechnung_", 0), 0u);
+  EXPECT_EQ(panel.last.proposedName.size(), std::string("Rechnung_26_03_05__14-07-09.xml").size());
+  panel.release();
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_TRUE(entry->text().isEmpty());
+  EXPECT_TRUE(entry->hasFocus());
+
+  const fs::path out = dir / "out.xml";
+  ASSERT_TRUE(fs::exists(out));
+  struct stat sb {};
+  ASSERT_EQ(::stat(out.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, 0644u);
+  const std::string xml = testutil::ReadFile(out);
+  EXPECT_EQ(testutil::ValidateXRechnung(xml, "scan-qr.xml"), "");
+  EXPECT_NE(xml.find("<cbc:Name>Honorar</cbc:Name>"), std::string::npos);
+  EXPECT_NE(xml.find("<cbc:Name>*Fahrtkosten (120 km)</cbc:Name>"), std::string::npos);
+  EXPECT_NE(xml.find("schemeID=\"EM\">joerg@example.org<"), std::string::npos);
+  EXPECT_NE(xml.find("<cbc:RegistrationName>Jörg Müßiggang</cbc:RegistrationName>"), std::string::npos);
+}
+
+TEST_F(ScanWindow, PastedJSONWithBlanks) {
+  auto json = invoice::PayloadFullJSON(claim());
+  ASSERT_TRUE(json);
+  submit(QString::fromStdString("   " + *json + " \t "));
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_EQ(testutil::ValidateXRechnung(testutil::ReadFile(dir / "out.xml"), "scan-json.xml"), "");
+  // The file is written under the name the panel returns, with no extension added.
+  panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "anders").string(); };
+  submit(QString::fromStdString(*json));
+  QTRY_VERIFY(fs::exists(dir / "anders"));
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+}
+
+TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
+  invoice::SpeakerQRCode hashInside = claim();
+  hashInside.ItemName = "Workshop #3";
+  invoice::SpeakerQRCode noNumber = claim();
+  noNumber.Number = noNumber.InvoiceNumber = "";
+  const std::string good = *invoice::PayloadQRText(claim());
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string status;  // exact, or the beginning when it ends with "…"
+    bool dialog;
+  } cases[] = {
+      {"plain", "hallo welt", "Kein gültiges JSON erkannt.", false},
+      {"empty-frame", "##", "Kein gültiges JSON erkannt.", false},
+      {"empty-frames", "## ## #", "Kein gültiges JSON erkannt.", false},
+      {"open-brace", "{\"na\":1", "Kein gültiges JSON erkannt.", false},
+      {"very-long", std::string(40000, 'x'), "Kein gültiges JSON erkannt.", false},
+      {"not-json-frame", "#abc#", "Fehler beim Erzeugen: Text ist kein JSON", true},
+      {"hash-inside", *invoice::PayloadQRText(hashInside), "Fehler beim Erzeugen: Text ist kein JSON", true},
+      {"no-number", *invoice::PayloadQRText(noNumber), "Fehler beim Erzeugen: missing invoice_number", true},
+      {"broken-json", "#[\"na\":]#", "Fehler beim Erzeugen: failed to parse scanned data: …", true},
+      {"long-json", "{" + std::string(30000, ' ') + "\"x\":[" + std::string(1000, '[') + "}", "Fehler beim Erzeugen: failed to parse scanned data: …", true},
+      {"frame-then-text", "#" + std::string(300, '[') + "# " + good, "Fehler beim Erzeugen: failed to parse scanned data: …", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    submit(QString::fromStdString(c.text));
+    const QString typed = entry->text();  // the entry holds at most its maximum length
+    const QString want = QString::fromStdString(c.status);
+    if (want.endsWith(QStringLiteral("…")))
+      QTRY_VERIFY(statusText().startsWith(want.chopped(1)));
+    else
+      QTRY_COMPARE(statusText(), want);
+    if (c.dialog) {
+      QTRY_VERIFY(dialog() != nullptr);
+      EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Fehler"));
+      EXPECT_EQ(QStringLiteral("Fehler beim Erzeugen: ") + dialog()->text(), statusText());
+      if (c.name == "no-number") {
+        grab("scan-error.png");
+        if (auto out = testutil::OutputDir("screens")) dialog()->grab().save(QString::fromStdString((*out / "scan-error-dialog.png").string()));
+      }
+      closeDialogs();
+    } else {
+      QTest::qWait(20);
+      EXPECT_EQ(dialog(), nullptr);
+    }
+    EXPECT_TRUE(entry->text() == typed);  // a failed scan keeps the text
+    EXPECT_TRUE(c.text.size() > 32767 || typed.toStdString() == c.text);
+    EXPECT_EQ(panel.callCount(), 0);
+  }
+
+  // A further scan typed behind a failed one reads the first frame again.
+  submit(QString::fromStdString("#abc#" + good));
+  QTRY_VERIFY(dialog() != nullptr);
+  closeDialogs();
+  EXPECT_EQ(statusText(), QStringLiteral("Fehler beim Erzeugen: Text ist kein JSON"));
+
+  // "Eingabe löschen" makes room; the next scan works.
+  QTest::mouseClick(window->findChild<QPushButton*>("scanClearButton"), Qt::LeftButton);
+  EXPECT_TRUE(entry->text().isEmpty());
+  EXPECT_EQ(statusText(), QStringLiteral("Bereit zum Scannen..."));
+  submit(QString::fromStdString(good + good));  // several frames: the first is read
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_EQ(panel.callCount(), 1);
+}
+
+TEST_F(ScanWindow, SubmissionsWhileSavingAreIgnored) {
+  const std::string good = *invoice::PayloadQRText(claim());
+  panel.hold = true;
+  submit(QString::fromStdString(good));
+  QTRY_COMPARE(panel.callCount(), 1);
+  QTRY_COMPARE(statusText(), QStringLiteral("Daten erfasst!"));
+  for (const std::string& t : {good, std::string("kein json"), std::string("#abc#")}) {
+    submit(QString::fromStdString(t));
+    QTest::qWait(30);
+    EXPECT_EQ(statusText(), QStringLiteral("Daten erfasst!"));
+    EXPECT_EQ(dialog(), nullptr);
+  }
+  EXPECT_EQ(panel.callCount(), 1);
+  panel.release();
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  submit(QString::fromStdString(good));
+  QTRY_COMPARE(panel.callCount(), 2);
+}
+
+TEST_F(ScanWindow, CancelAndSaveFailures) {
+  const std::string good = *invoice::PayloadQRText(claim());
+  panel.answer = []() -> core::Result<std::optional<std::string>> { return std::nullopt; };
+  submit(QString::fromStdString(good));
+  QTRY_COMPARE(statusText(), QStringLiteral("Speichern abgebrochen."));
+  EXPECT_EQ(entry->text().toStdString(), good);
+  EXPECT_EQ(dialog(), nullptr);
+
+  panel.answer = []() -> core::Result<std::optional<std::string>> { return core::Fail("Panel kaputt"); };
+  submit(QString::fromStdString(good));
+  QTRY_COMPARE(statusText(), QStringLiteral("Fehler beim Speichern: Panel kaputt"));
+  QTRY_VERIFY(dialog() != nullptr);
+  EXPECT_EQ(dialog()->text(), QStringLiteral("Panel kaputt"));
+  closeDialogs();
+
+  panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "fehlt" / "x.xml").string(); };
+  submit(QString::fromStdString(good));
+  QTRY_VERIFY(statusText().startsWith(QStringLiteral("Fehler beim Speichern: open ")));
+  QTRY_VERIFY(dialog() != nullptr);
+  closeDialogs();
+  EXPECT_EQ(entry->text().toStdString(), good);
+
+  // Busy was cleared on every way out.
+  panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "out.xml").string(); };
+  submit(QString::fromStdString(good));
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+}
+
+TEST_F(ScanWindow, CloseButton) {
+  QTest::mouseClick(window->findChild<QPushButton*>("scanCloseButton"), Qt::LeftButton);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST(ScanLogic, InvoiceID) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 5;
+  tm.tm_hour = 14;
+  tm.tm_min = 7;
+  tm.tm_sec = 9;
+  tm.tm_isdst = -1;
+  EXPECT_EQ(screens::generateInvoiceIDAt(std::mktime(&tm)), "Rechnung_26_03_05__14-07-09");
+  tm.tm_hour = 0;
+  tm.tm_year = 2100 - 1900;
+  EXPECT_EQ(screens::generateInvoiceIDAt(std::mktime(&tm)), "Rechnung_00_03_05__00-07-09");
+}
+
+TEST(ScanLogic, PayloadExtraction) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> payload;
+  } cases[] = {
+      {"#[\"a\":1]#", "[\"a\":1]"},
+      {"xx# [a] #yy#zz", " [a] "},   // not trimmed
+      {"  {\"a\":1}  ", "{\"a\":1}"},
+      {"\t[1]\n", "[1]"},
+      {"##", std::nullopt},
+      {"## {x}", std::nullopt},       // an empty pair is no frame; "## {x}" is not braced
+      {"##{x}", std::nullopt},
+      {"#", std::nullopt},
+      {"{x]", std::nullopt},
+      {"", std::nullopt},
+      {"{}", "{}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(screens::extractScanPayload(c.text), c.payload) << c.text;
+}
+
+TEST(ScanLogic, CapturedText) {
+  auto bad = screens::createInvoiceXMLFromCapturedText("abc");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message(), "Text ist kein JSON");
+  auto invalidUTF8 = screens::createInvoiceXMLFromCapturedText("{\"na\":\"\xff\xfe\",\"ib\":\"X\"}");
+  ASSERT_FALSE(invalidUTF8);
+  EXPECT_EQ(invalidUTF8.error().message(), "missing invoice_number");
+
+  auto json = invoice::PayloadFullJSON(claim());
+  auto ok = screens::createInvoiceXMLFromCapturedText(" " + invoice::escapeForQR(*json) + "\n");
+  ASSERT_TRUE(ok) << ok.error().message();
+  EXPECT_EQ(ok->Stem.rfind("Rechnung_", 0), 0u);
+  EXPECT_EQ(ok->XML.rfind("<?xml", 0), 0u);
+  // "«" becomes "@" everywhere before reading.
+  EXPECT_NE(ok->XML.find("joerg@example.org"), std::string::npos);
+}
