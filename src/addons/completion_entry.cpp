@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -41,12 +41,16 @@ navigableList::navigableList(QLineEdit* entry, CompletionRows items, std::functi
 
 void navigableList::fill() {
   clear();
+  // Each row is as tall as the entry's pop-up sizing counts it: text, padding, separator.
+  int rowHeight = QFontMetrics(font()).height() + 2 * screens::themeSize("padding") +
+                  screens::themeSize("separatorThickness");
   for (int i = 0; i < int(items_.size()); ++i) {
     auto* item = new QListWidgetItem(this);
+    item->setSizeHint(QSize(0, rowHeight));
     if (customCreate_) {
       QWidget* w = customCreate_();
       if (customUpdate_) customUpdate_(i, w);
-      item->setSizeHint(w->sizeHint());
+      item->setSizeHint(QSize(0, std::max(rowHeight, w->sizeHint().height())));
       setItemWidget(item, w);
     } else {
       item->setText(qs(itemText_ ? itemText_(items_[i]) : (items_[i].empty() ? std::string() : items_[i][0])));
@@ -177,7 +181,8 @@ void CompletionEntry::ShowCompletion() {
     popupMenu_->setObjectName("completionPopup");
     auto* box = new QVBoxLayout(popupMenu_);
     int pad = screens::themeSize("padding");
-    box->setContentsMargins(pad, pad, pad, pad);
+    // The frame's 1px border counts towards the padding that maxSize reserves.
+    box->setContentsMargins(1, pad - 1, 1, pad - 1);
     box->addWidget(navigableList_);
     qApp->installEventFilter(this);
   }
@@ -199,15 +204,19 @@ void CompletionEntry::HideCompletion() {
   // The pop-up hands the keyboard focus back to where it was before it opened.
   if (listHadFocus) {
     QWidget* back = focusBefore_ ? focusBefore_.data() : this;
-    back->setFocus(Qt::PopupFocusReason);
+    back->setFocus(Qt::OtherFocusReason);
+    if (back == this) deselect();  // typing goes on behind the text, as before the pop-up
   }
 }
 
 float CompletionEntry::measureItemHeight() {
   if (itemHeight_ > 0) return itemHeight_;
-  QWidget* row = CustomCreate ? CustomCreate() : new QLabel("Mg");
-  row->setFont(navigableList_ ? navigableList_->font() : font());
-  itemHeight_ = float(std::max(row->minimumSizeHint().height(), row->sizeHint().height()));
+  if (!CustomCreate) {
+    itemHeight_ = float(QFontMetrics(navigableList_ ? navigableList_->font() : font()).height());
+    return itemHeight_;
+  }
+  QWidget* row = CustomCreate();
+  itemHeight_ = float(row->minimumSizeHint().height());
   delete row;
   return itemHeight_;
 }

@@ -5,7 +5,10 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPalette>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
@@ -210,6 +213,12 @@ QColor themeColor(const std::string& name) { return currentTheme().Color(name, c
 int themeSize(const std::string& name) { return int(currentTheme().Size(name)); }
 QIcon themeIcon(const std::string& name) { return currentTheme().Icon(name); }
 
+QIcon themeIconIn(const std::string& name, const std::string& colorName) {
+  auto svg = embedded("icons/" + name + ".svg");
+  if (svg.empty()) return themeIcon(name);
+  return svgIcon(svg, themeColor(colorName));
+}
+
 namespace {
 
 QPalette paletteFor(const Theme& t, ThemeVariant v) {
@@ -283,10 +292,10 @@ QString styleSheetFor(const Theme& t, ThemeVariant v) {
              .arg(c("overlayBackground"), c("inputBorder"));
   css += QString(
              "QListWidget#completionList { background: transparent; border: none; outline: none; }\n"
-             "QListWidget#completionList::item { padding: %1px; color: %2; }\n"
+             "QListWidget#completionList::item { padding: 0px %1px; color: %2; border: 0px solid transparent; }\n"
              "QListWidget#completionList::item:hover { background: %3; }\n"
              "QListWidget#completionList::item:selected { background: %4; color: %2; }\n")
-             .arg(pad)
+             .arg(inner)
              .arg(c("foreground"), c("focus"), c("selection"));
   css += QString("QCheckBox { spacing: %1px; }\n").arg(inner);
   css += QString("QScrollArea#pageScroll { border: none; background: transparent; }\n");
@@ -295,13 +304,65 @@ QString styleSheetFor(const Theme& t, ThemeVariant v) {
   return css;
 }
 
+// Fusion with check boxes and radio buttons in the theme's colours, so they stay visible
+// in both variants.
+class orbekStyle : public QProxyStyle {
+ public:
+  orbekStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+  void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override {
+    if (pe != PE_IndicatorCheckBox && pe != PE_IndicatorRadioButton) return QProxyStyle::drawPrimitive(pe, opt, p, w);
+    bool on = opt->state & (State_On | State_NoChange);
+    bool enabled = opt->state & State_Enabled;
+    QColor primary = enabled ? themeColor("primary") : themeColor("disabled");
+    QColor border = (opt->state & State_HasFocus) ? themeColor("primary") : themeColor("inputBorder");
+    QRectF r = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (pe == PE_IndicatorRadioButton) {
+      p->setPen(QPen(on ? primary : border, 1));
+      p->setBrush(themeColor("inputBackground"));
+      p->drawEllipse(r);
+      if (on) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(primary);
+        p->drawEllipse(r.center(), r.width() * 0.25, r.height() * 0.25);
+      }
+    } else {
+      p->setPen(QPen(on ? primary : border, 1));
+      p->setBrush(on ? primary : themeColor("inputBackground"));
+      p->drawRoundedRect(r, 3, 3);
+      if (on) {
+        QPen tick(themeColor("foregroundOnPrimary"), std::max(1.5, r.width() / 8));
+        tick.setCapStyle(Qt::RoundCap);
+        tick.setJoinStyle(Qt::RoundJoin);
+        p->setPen(tick);
+        QPainterPath path;
+        path.moveTo(r.left() + r.width() * 0.24, r.top() + r.height() * 0.52);
+        path.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.71);
+        path.lineTo(r.left() + r.width() * 0.77, r.top() + r.height() * 0.31);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+      }
+    }
+    p->restore();
+  }
+
+  int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+    if (m == PM_IndicatorWidth || m == PM_IndicatorHeight || m == PM_ExclusiveIndicatorWidth ||
+        m == PM_ExclusiveIndicatorHeight)
+      return 16;
+    return QProxyStyle::pixelMetric(m, opt, w);
+  }
+};
+
 }  // namespace
 
 void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant) {
   gTheme = &theme;
   gVariant = variant;
   registerThemeFonts();
-  if (auto* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
+  if (!dynamic_cast<orbekStyle*>(app.style())) app.setStyle(new orbekStyle);
   app.setPalette(paletteFor(theme, variant));
   app.setFont(themeFont());
   app.setStyleSheet(styleSheetFor(theme, variant));

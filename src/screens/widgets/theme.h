@@ -91,6 +91,9 @@ QColor themeColor(const std::string& name);
 int themeSize(const std::string& name);
 // An icon of the current theme.
 QIcon themeIcon(const std::string& name);
+// One of our own embedded icons drawn in the named theme colour (for icons on coloured
+// ground, such as "foregroundOnPrimary"); falls back to themeIcon.
+QIcon themeIconIn(const std::string& name, const std::string& colorName);
 
 // Signals a change of theme or variant.
 class ThemeNotifier : public QObject {

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -364,6 +363,10 @@ QWidget* euroField(const std::string& label, BoundText value) { return unitField
 QLabel* newFormLabel(const std::string& text) {
   auto* l = new QLabel(qs(text));
   l->setTextFormat(Qt::PlainText);
+  // As tall as an entry, so label and field share one middle line.
+  QLineEdit probe;
+  l->setMinimumHeight(probe.sizeHint().height());
+  l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return l;
 }
 
@@ -494,19 +497,26 @@ void openCalendar(QWidget* window, BoundText value) {
   calendar->setFirstDayOfWeek(Qt::Monday);
   calendar->setGridVisible(true);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar->setMinimumSize(320, 240);
+  if (auto* prev = calendar->findChild<QToolButton*>("qt_calendar_prevmonth")) prev->setIcon(themeIconIn("navigateBack", "foregroundOnPrimary"));
+  if (auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth")) next->setIcon(themeIconIn("navigateNext", "foregroundOnPrimary"));
   QDate start = dateFromText(value->Get());
   calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
   box->addWidget(calendar);
-  auto* buttons = new QDialogButtonBox;
-  auto* cancel = buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
+  // Dismiss on the left, confirm on the right.
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton("Abbrechen");
   cancel->setObjectName("calendarCancel");
-  auto* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+  cancel->setIcon(themeIcon("cancel"));
+  auto* ok = highImportanceButton("OK");
   ok->setObjectName("calendarOK");
-  ok->setProperty("importance", "high");
   ok->setDefault(true);
-  box->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  box->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(dialog, &QDialog::accepted, dialog, [calendar, value] {
     value->Set(ss(calendar->selectedDate().toString("dd.MM.yyyy")));
   });

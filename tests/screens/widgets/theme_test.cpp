@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+
+#include "config/embedded.h"
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+
+namespace screens {
+namespace {
+
+QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+struct ColorCase {
+  const char* name;
+  QColor light;
+  QColor dark;
+};
+
+TEST(Theme, MakersColoursInBothVariants) {
+  const ColorCase cases[] = {
+      {"primary", QColor(0x00, 0x31, 0x66, 255), QColor(0x48, 0x9B, 0xE8, 255)},
+      {"foregroundOnPrimary", QColor(255, 255, 255, 255), QColor(0x08, 0x16, 0x27, 255)},
+      {"focus", QColor(0xDC, 0xE1, 0xE7, 255), QColor(0x48, 0x50, 0x5A, 255)},
+      {"selection", QColor(0x00, 0x75, 0xB8, 36), QColor(0x6D, 0xC9, 0xFF, 52)},
+      {"hyperlink", QColor(0x00, 0x4F, 0x92, 255), QColor(0x7D, 0xCC, 0xFF, 255)},
+      {"error", QColor(0xAB, 0x0A, 0x3D, 255), QColor(0xFF, 0x6B, 0x8A, 255)},
+  };
+  orbekTheme theme;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(theme.Color(c.name, ThemeVariant::Light), c.light);
+    EXPECT_EQ(theme.Color(c.name, ThemeVariant::Dark), c.dark);
+  }
+}
+
+TEST(Theme, OtherColoursSizesAndIconsAreTheDefaultThemes) {
+  orbekTheme theme;
+  defaultTheme base;
+  for (const char* name : {"background", "foreground", "placeholder", "button", "inputBackground", "nonsense"}) {
+    for (auto v : {ThemeVariant::Light, ThemeVariant::Dark}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(theme.Color(name, v), base.Color(name, v));
+    }
+  }
+  EXPECT_NE(theme.Color("background", ThemeVariant::Light), theme.Color("background", ThemeVariant::Dark));
+  EXPECT_EQ(theme.Size("padding"), base.Size("padding") + 2);
+  for (const char* name : {"text", "headingText", "subHeadingText", "helperText", "separatorThickness", "x"})
+    EXPECT_EQ(theme.Size(name), base.Size(name)) << name;
+  EXPECT_FALSE(theme.Icon("calendar").isNull());
+  EXPECT_FALSE(theme.Icon("wand").isNull());
+  EXPECT_EQ(theme.Icon("noSuchIcon").isNull(), base.Icon("noSuchIcon").isNull());
+}
+
+TEST(Theme, OnlyBoldHasAFaceOfItsOwn) {
+  struct Case {
+    TextStyle style;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{}, "Arial.ttf"},
+      {{.Bold = true}, "Arial_Bold.ttf"},
+      {{.Bold = true, .Italic = true}, "Arial_Bold.ttf"},
+      {{.Italic = true}, "Arial.ttf"},
+      {{.Monospace = true}, "Arial.ttf"},
+      {{.Symbol = true}, "Arial.ttf"},
+  };
+  orbekTheme theme;
+  for (const auto& c : cases) {
+    auto res = theme.Font(c.style);
+    EXPECT_EQ(res.Name, c.file);
+    auto embedded = config::BuiltinFS().Read(c.file);
+    ASSERT_TRUE(embedded.has_value()) << c.file;
+    EXPECT_EQ(res.Data.size(), embedded->size());
+    EXPECT_GT(res.Data.size(), 100000u);
+  }
+}
+
+TEST(Theme, EmbeddedFontsAreRegisteredAndUsed) {
+  applyTheme(app(), ThemeVariant::Light);
+  QString family = registerThemeFonts();
+  EXPECT_EQ(family, "Liberation Sans");
+  QFont f = themeFont({.Bold = true, .Italic = true});
+  EXPECT_TRUE(f.bold());
+  EXPECT_FALSE(f.italic());
+  EXPECT_EQ(QFontInfo(QApplication::font()).family(), family);
+  EXPECT_EQ(QApplication::font().pixelSize(), themeSize("text"));
+}
+
+TEST(Theme, VariantChangesPaletteAndRecoloursThemedText) {
+  applyTheme(app(), ThemeVariant::Light);
+  std::unique_ptr<themedText> title(cardTitleLabel("Titel"));
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x31, 0x66));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), defaultTheme().Color("background", ThemeVariant::Light));
+
+  applyTheme(app(), ThemeVariant::Dark);
+  EXPECT_EQ(currentThemeVariant(), ThemeVariant::Dark);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x48, 0x9B, 0xE8));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), defaultTheme().Color("background", ThemeVariant::Dark));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0x7D, 0xCC, 0xFF));
+  applyTheme(app(), ThemeVariant::Light);
+}
+
+}  // namespace
+}  // namespace screens

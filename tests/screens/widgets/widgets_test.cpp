@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+#include "support/testutil.h"
+#include "support/widgets_qt.h"
+
+namespace screens {
+namespace {
+
+QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+using widgetstest::saveGrab;
+using widgetstest::typeText;
+
+std::string todayText() { return ss(QDate::currentDate().toString("dd.MM.yyyy")); }
+
+// A shown window holding the given widgets one below the other.
+class Page {
+ public:
+  Page() {
+    window.resize(460, 600);
+    auto* central = new QWidget;
+    box = new QVBoxLayout(central);
+    window.setCentralWidget(central);
+  }
+  template <class W>
+  W* add(W* w) {
+    box->addWidget(w);
+    return w;
+  }
+  void show() {
+    box->addStretch(1);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+  }
+  QMainWindow window;
+  QVBoxLayout* box;
+};
+
+class Widgets : public ::testing::Test {
+ protected:
+  void SetUp() override { applyTheme(app(), ThemeVariant::Light); }
+};
+
+TEST_F(Widgets, EntryBindingGoesBothWays) {
+  auto value = ObservableText::Make("Anna");
+  Page page;
+  auto* entry = page.add(bindedEntryWithPlaceholder("Vorname", value, true));
+  page.show();
+  EXPECT_EQ(entry->objectName(), "entry:Vorname");
+  EXPECT_EQ(entry->placeholderText(), "Vorname");
+  EXPECT_EQ(entry->text(), "Anna");
+
+  entry->clear();
+  typeText(entry, "Jörg");
+  EXPECT_EQ(value->Get(), "Jörg");
+
+  value->Set("Zoë");
+  EXPECT_EQ(entry->text(), "Zoë");
+
+  auto multi = ObservableText::Make("a\nb");
+  auto* text = page.add(multiLineBindedEntry("Bemerkung", multi));
+  EXPECT_EQ(text->toPlainText(), "a\nb");
+  multi->Set("c");
+  EXPECT_EQ(text->toPlainText(), "c");
+  text->setPlainText("neu\nzeile");
+  EXPECT_EQ(multi->Get(), "neu\nzeile");
+}
+
+TEST_F(Widgets, BindingOutlivesTheEntry) {
+  auto value = ObservableText::Make("x");
+  {
+    std::unique_ptr<QLineEdit> entry(bindedEntryWithPlaceholder("Ort", value, false));
+  }
+  value->Set("y");  // must not touch the deleted entry
+  EXPECT_EQ(value->Get(), "y");
+}
+
+struct ValidatorCase {
+  const char* kind;
+  const char* label;
+  bool required;
+  std::string text;
+  std::string error;  // "" = valid
+};
+
+QLineEdit* makeEntry(const ValidatorCase& c, BoundText v) {
+  std::string kind = c.kind;
+  if (kind == "text") return bindedEntryWithPlaceholder(c.label, v, c.required);
+  if (kind == "number") return numericBindedEntryWithPlaceholder(c.label, v, c.required);
+  if (kind == "locked") return newLockableNumericEntry(c.label, v, c.required);
+  return dateBindedEntryWithPlaceholder(c.label, v);
+}
+
+TEST_F(Widgets, ValidatorsOfEntries) {
+  const ValidatorCase cases[] = {
+      {"text", "Vorname", true, "", "Bitte füllen Sie das Feld \"Vorname\" aus."},
+      {"text", "Vorname", true, " ", ""},
+      {"text", "Vorname", false, "", ""},
+      {"number", "Honorar", true, "", "Bitte füllen Sie das Feld \"Honorar\" aus."},
+      {"number", "Honorar", true, " ", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
+      {"number", "Honorar", true, "0", ""},
+      {"number", "Honorar", false, "", ""},
+      {"number", "Honorar", true, "-1", "Der Wert im Feld \"Honorar\" darf nicht negativ sein."},
+      {"number", "Honorar", true, "10000", ""},
+      {"number", "Honorar", true, "10000,01", "Der Wert im Feld \"Honorar\" erscheint unplausibel hoch."},
+      {"number", "Kilometer", true, "99999", ""},
+      {"locked", "Entfernung (km)", true, "1001", "Der Wert im Feld \"Entfernung\" erscheint unplausibel hoch."},
+      {"date", "Datum", true, "1.2.2026", "Bitte geben Sie im Feld \"Datum\" ein Datum im Format TT.MM.JJJJ ein."},
+      {"date", "Datum", true, "", "Bitte geben Sie im Feld \"Datum\" ein Datum im Format TT.MM.JJJJ ein."},
+      {"date", "Datum", true, "31.02.2026", "Bitte geben Sie im Feld \"Datum\" ein Datum im Format TT.MM.JJJJ ein."},
+      {"date", "Datum", true, todayText(), ""},
+      {"date", "Datum", true, "01.01.2000", "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " '" + c.text + "'");
+    auto v = ObservableText::Make(c.text);
+    std::unique_ptr<QLineEdit> e(makeEntry(c, v));
+    EXPECT_EQ(entryError(e.get()), c.error);
+  }
+  // Without a validator there is no message at all.
+  std::unique_ptr<QLineEdit> plain(bindedEntryWithPlaceholder("Ort", ObservableText::Make(""), false));
+  EXPECT_EQ(entryValidation(plain.get()), nullptr);
+}
+
+TEST_F(Widgets, ValidatorMarksOnlyItsOwnEntry) {
+  auto a = ObservableText::Make("");
+  auto b = ObservableText::Make("");
+  Page page;
+  auto* first = page.add(numericBindedEntryWithPlaceholder("Honorar", a, true));
+  auto* second = page.add(numericBindedEntryWithPlaceholder("Betrag", b, true));
+  page.show();
+  // Untouched empty entries are not marked yet.
+  EXPECT_FALSE(first->property("invalid").toBool());
+  QTest::keyClicks(first, "abc");
+  EXPECT_TRUE(first->property("invalid").toBool());
+  EXPECT_EQ(first->toolTip(), "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein.");
+  EXPECT_FALSE(second->property("invalid").toBool());
+  EXPECT_EQ(entryError(second), "Bitte füllen Sie das Feld \"Betrag\" aus.");
+  // A value written by the form is validated as well.
+  a->Set("12,5");
+  EXPECT_FALSE(first->property("invalid").toBool());
+  EXPECT_EQ(entryError(first), "");
+}
+
+TEST_F(Widgets, LockedEntryIgnoresTheUserButShowsValues) {
+  auto before = ObservableText::Make("");
+  auto distance = ObservableText::Make("");
+  auto after = ObservableText::Make("");
+  Page page;
+  auto* first = page.add(bindedEntryWithPlaceholder("Ort", before, false));
+  auto* locked = page.add(newLockableNumericEntry("Entfernung", distance, true));
+  auto* next = page.add(bindedEntryWithPlaceholder("Dauer", after, false));
+  page.show();
+  ASSERT_TRUE(locked->locked());
+
+  // A click does nothing: no focus, no cursor placement.
+  first->setFocus();
+  QTest::mouseClick(locked, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), first);
+
+  // Tab onto it passes the focus on at once.
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+  // Backwards onto it also ends on the field after it.
+  QTest::keyClick(next, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+
+  // Keys sent straight to it change nothing; the form's value shows and validates.
+  distance->Set("42");
+  QTest::keyClicks(locked, "7");
+  QTest::keyClick(locked, Qt::Key_Backspace);
+  QTest::keyClick(locked, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(locked, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(locked->text(), "42");
+  EXPECT_EQ(distance->Get(), "42");
+  EXPECT_EQ(entryError(locked), "");
+  distance->Set("-3");
+  EXPECT_EQ(entryError(locked), "Der Wert im Feld \"Entfernung\" darf nicht negativ sein.");
+
+  // Unlocked it is an ordinary entry.
+  locked->setLocked(false);
+  QTest::mouseClick(locked, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), locked);
+  locked->selectAll();
+  QTest::keyClicks(locked, "12");
+  EXPECT_EQ(distance->Get(), "12");
+}
+
+TEST_F(Widgets, MissingHintHidesItselfForBlanks) {
+  auto value = ObservableText::Make("   ");
+  Page page;
+  auto* hint = page.add(missingHintLabel(value));
+  page.show();
+  EXPECT_TRUE(hint->isHidden());
+  value->Set("  Bitte füllen Sie das Feld \"Name\" aus.");
+  EXPECT_FALSE(hint->isHidden());
+  EXPECT_EQ(hint->text(), "  Bitte füllen Sie das Feld \"Name\" aus.");
+  EXPECT_TRUE(hint->font().bold());
+  EXPECT_EQ(hint->palette().color(QPalette::WindowText), themeColor("error"));
+  value->Set("");
+  EXPECT_TRUE(hint->isHidden());
+}
+
+TEST_F(Widgets, SummaryPanelRows) {
+  auto net = ObservableText::Make("100,00 €");
+  auto total = ObservableText::Make("119,00 €");
+  std::unique_ptr<QFrame> withVAT(summaryPanel(true, net, total));
+  std::unique_ptr<QFrame> without(summaryPanel(false, net, total));
+  auto texts = [](QWidget* w) {
+    QStringList out;
+    for (auto* l : w->findChildren<QLabel*>()) out << l->text();
+    return out;
+  };
+  EXPECT_EQ(texts(withVAT.get()),
+            QStringList({"Zwischensumme (netto)", "100,00 €", "Gesamt (inkl. 19 % USt.)", "119,00 €"}));
+  EXPECT_EQ(texts(without.get()), QStringList({"Gesamt", "119,00 €"}));
+  EXPECT_TRUE(withVAT->findChild<QLabel*>("summaryTotal")->font().bold());
+  EXPECT_FALSE(withVAT->findChild<QLabel*>("summaryNet")->font().bold());
+  total->Set("1,00 €");
+  EXPECT_EQ(without->findChild<QLabel*>("summaryTotal")->text(), "1,00 €");
+}
+
+TEST_F(Widgets, RemarksFieldOpensOnceOnItsButton) {
+  struct Case {
+    std::string remarks;
+    bool open;
+  };
+  for (const Case& c : {Case{"\n\n", false}, Case{"", false}, Case{" Hinweis", true}}) {
+    std::unique_ptr<QWidget> w(remarksField(ObservableText::Make(c.remarks)));
+    EXPECT_EQ(w->findChild<QWidget*>("remarksSection")->isHidden(), !c.open) << c.remarks;
+    EXPECT_EQ(w->findChild<QPushButton*>("remarksButton")->isHidden(), c.open) << c.remarks;
+  }
+  auto value = ObservableText::Make("");
+  std::unique_ptr<QWidget> w(remarksField(value));
+  auto* button = w->findChild<QPushButton*>("remarksButton");
+  EXPECT_EQ(button->text(), "Bemerkung hinzufügen");
+  button->click();
+  EXPECT_FALSE(w->findChild<QWidget*>("remarksSection")->isHidden());
+  EXPECT_TRUE(button->isHidden());
+  auto* entry = w->findChild<QPlainTextEdit*>("entry:Bemerkung");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->placeholderText(), "Bemerkung");
+  entry->setPlainText("Zeile 1\nZeile 2");
+  EXPECT_EQ(value->Get(), "Zeile 1\nZeile 2");
+}
+
+TEST_F(Widgets, OptionalEntryShowsContentWhileTicked) {
+  std::vector<bool> calls;
+  auto* content = new QLineEdit;
+  std::unique_ptr<QWidget> unticked(optionalEntry("Abweichender Kontoinhaber", content, false,
+                                                  [&](bool on) { calls.push_back(on); }));
+  EXPECT_TRUE(content->isHidden());
+  EXPECT_TRUE(calls.empty());
+  auto* check = unticked->findChild<QCheckBox*>("optionalCheck");
+  EXPECT_EQ(check->text(), "Abweichender Kontoinhaber");
+  check->click();
+  EXPECT_FALSE(content->isHidden());
+  check->click();
+  EXPECT_TRUE(content->isHidden());
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+
+  calls.clear();
+  auto* content2 = new QLineEdit;
+  std::unique_ptr<QWidget> ticked(optionalEntry("Sonstige Auslagen", content2, true,
+                                                [&](bool on) { calls.push_back(on); }));
+  EXPECT_FALSE(content2->isHidden());
+  EXPECT_EQ(calls, (std::vector<bool>{true}));
+}
+
+TEST_F(Widgets, DateEntryHintAndCalendar) {
+  auto date = ObservableText::Make("");
+  Page page;
+  auto* field = page.add(dateEntryWithHint(&page.window, date));
+  page.show();
+  auto* entry = field->findChild<QLineEdit*>("entry:Datum");
+  auto* hint = field->findChild<QLabel*>("dateHint");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(entryError(entry), "");
+  EXPECT_TRUE(hint->isHidden());  // empty: invalid, but no hint
+
+  date->Set("1.2.2026");
+  EXPECT_FALSE(hint->isHidden());
+  EXPECT_EQ(hint->text(), "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen.");
+  date->Set(todayText());
+  EXPECT_TRUE(hint->isHidden());
+
+  auto openDialog = [&]() -> QDialog* {
+    field->findChild<QToolButton*>("calendarButton")->click();
+    QApplication::processEvents();
+    auto* dialog = page.window.findChild<QDialog*>("calendarDialog");
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+  };
+
+  // An impossible date opens the calendar at today.
+  date->Set("31.02.2026");
+  QDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Datum wählen");
+  auto* calendar = dialog->findChild<QCalendarWidget*>("calendar");
+  EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+  EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+  saveGrab(dialog, "widgets-calendar");
+  calendar->setSelectedDate(QDate::currentDate().addDays(-1));
+  dialog->findChild<QPushButton*>("calendarOK")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(date->Get(), ss(QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")));
+  EXPECT_EQ(entry->text(), qs(date->Get()));
+  EXPECT_EQ(entryError(entry), "");
+
+  // A readable date is where it starts; cancelling changes nothing.
+  date->Set("05.03.2025");
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->findChild<QCalendarWidget*>("calendar")->selectedDate(), QDate(2025, 3, 5));
+  dialog->findChild<QCalendarWidget*>("calendar")->setSelectedDate(QDate(2025, 3, 6));
+  dialog->findChild<QPushButton*>("calendarCancel")->click();
+  QApplication::processEvents();
+  EXPECT_EQ(date->Get(), "05.03.2025");
+}
+
+TEST_F(Widgets, PageScrollTakesEveryWheelEvent) {
+  auto* content = new QWidget;
+  auto* box = new QVBoxLayout(content);
+  auto* text = new QPlainTextEdit;
+  QString lines;
+  for (int i = 0; i < 200; ++i) lines += QString("Zeile %1\n").arg(i);
+  text->setPlainText(lines);
+  text->setFixedHeight(120);
+  box->addWidget(text);
+  for (int i = 0; i < 30; ++i) box->addWidget(new QLineEdit);
+  Page page;
+  auto* scroll = page.add(pageScroll(content));
+  page.show();
+  auto* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(bar->value(), 0);
+
+  QPoint pos(10, 10);
+  QWheelEvent wheel(pos, text->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(text->viewport(), &wheel);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+
+  // Clicks still reach the widgets below.
+  QTest::mouseClick(text->viewport(), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), text);
+}
+
+TEST_F(Widgets, NumbersFromBindingsAndRecompute) {
+  auto km = ObservableText::Make("abc");
+  EXPECT_EQ(getNumericFromBinding(km, 2, "€").String(), "0,00 €");
+  km->Set("12,5");
+  EXPECT_DOUBLE_EQ(getNumericFromBinding(km, 2, "€").Value, 12.5);
+  km->Set("7,9");
+  EXPECT_DOUBLE_EQ(getNumericFromBinding(km, 0, "km").Value, 7);
+
+  auto a = ObservableText::Make("1");
+  auto b = ObservableBool::Make(false);
+  int runs = 0;
+  recomputeBinder([&] { ++runs; }, a, b);
+  EXPECT_EQ(runs, 2);  // once per value when added
+  a->Set("2");
+  b->Set(true);
+  b->Set(true);  // same value: no call
+  EXPECT_EQ(runs, 4);
+}
+
+// A form made of the shared widgets, grabbed in both variants for a look.
+QWidget* demoForm(QMainWindow* window) {
+  auto* content = new QWidget;
+  auto* box = new QVBoxLayout(content);
+  int pad = themeSize("padding");
+  box->setContentsMargins(pad * 3, pad * 3, pad * 3, pad * 3);
+  box->setSpacing(pad);
+  box->addWidget(orbekLogoImage());
+  box->addWidget(cardTitleLabel("Honorarkostenrechnung"));
+  box->addWidget(unobtrusiveLabel("Angaben zum Einsatz"));
+  box->addWidget(missingHintLabel(ObservableText::Make("Bitte füllen Sie das Feld \"Honorar\" aus.")));
+  auto name = ObservableText::Make("Gesamtschule Nord");
+  auto fee = ObservableText::Make("abc");
+  fee->Set("abc");
+  box->addWidget(formSection("Einsatz", {newFormLabel("Schule"), bindedEntryWithPlaceholder("Schule", name, true),
+                                         newFormLabel("Honorar"), euroField("Honorar", fee),
+                                         newFormLabel("Entfernung"),
+                                         newLockableNumericEntry("Entfernung", ObservableText::Make("84"), true),
+                                         newFormLabel("Fahrtdauer"),
+                                         unitField("Fahrtdauer", ObservableText::Make(""), "min.")}));
+  auto* feeEntry = content->findChild<QLineEdit*>("entry:Honorar");
+  feeEntry->setText("");
+  QTest::keyClicks(feeEntry, "12x");
+  box->addWidget(dateEntryWithHint(window, ObservableText::Make("1.2.2026")));
+  box->addWidget(optionalEntry("Sonstige Auslagen", euroField("Betrag", ObservableText::Make("12,50")), true, {}));
+  box->addWidget(remarksField(ObservableText::Make("")));
+  box->addWidget(tileHint("Für diese Abrechnung fehlen noch Angaben im Profil."));
+  box->addWidget(summaryPanel(true, ObservableText::Make("240,00 €"), ObservableText::Make("285,60 €")));
+  auto* create = highImportanceButton("Honorarabrechnung erstellen");
+  create->setObjectName("createButton");
+  box->addWidget(create);
+  box->addStretch(1);
+  return pageScroll(content);
+}
+
+TEST_F(Widgets, GrabFormInBothVariants) {
+  for (auto variant : {ThemeVariant::Light, ThemeVariant::Dark}) {
+    applyTheme(app(), variant);
+    QMainWindow window;
+    window.resize(512, 900);
+    window.setCentralWidget(demoForm(&window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_NE(window.findChild<QWidget*>("logoPlate"), nullptr);
+    saveGrab(&window, variant == ThemeVariant::Light ? "widgets-form-light" : "widgets-form-dark");
+  }
+  applyTheme(app(), ThemeVariant::Light);
+}
+
+}  // namespace
+}  // namespace screens
