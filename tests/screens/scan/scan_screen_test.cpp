@@ -18,6 +18,7 @@
 
 #include "invoice/payload.h"
 #include "invoice/qrcode.h"
+#include "pdf/documents.h"
 #include "screens/scan/scan_screen.h"
 #include "support/invoice_rules.h"
 #include "support/testutil.h"
@@ -200,6 +201,49 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   EXPECT_NE(xml.find("<cbc:Name>*Fahrtkosten (120 km)</cbc:Name>"), std::string::npos);
   EXPECT_NE(xml.find("schemeID=\"EM\">joerg@example.org<"), std::string::npos);
   EXPECT_NE(xml.find("<cbc:RegistrationName>Jörg Müßiggang</cbc:RegistrationName>"), std::string::npos);
+}
+
+// From a printed claim: the QR code of a rendered speaker PDF, read off a page image.
+TEST_F(ScanWindow, ClaimPDFQRCodeBecomesXRechnung) {
+  const invoice::SpeakerQRCode r = claim();
+  auto qrText = invoice::PayloadQRText(r);
+  ASSERT_TRUE(qrText);
+  auto png = invoice::QRCodePNG(*qrText);
+  ASSERT_TRUE(png);
+  pdf::SpeakerPDFData data;
+  data.EventName = r.ItemName;
+  data.EventNumber = r.Number;
+  data.EventDate = "05.03.2026";
+  data.Name = r.Name;
+  data.Address = r.Street + ", " + r.Postcode + " " + r.City;
+  data.IBAN = "DE02 1203 0000 0000 2020 51 ";
+  data.TaxNumber = r.TaxID;
+  data.BirthDate = "01.01.1980";
+  data.DateAndPlace = "Musterstadt, 05.03.2026";
+  data.Rows = {{"Honorar", "150,00 €", false}, {"Fahrtkosten*", "24,00 €", false}, {"Summe", "174,00 €", true}};
+  data.ManualKm = true;
+  auto doc = pdf::RenderSpeakerPDF(*png, data);
+  ASSERT_TRUE(doc) << doc.error().message();
+  testutil::WriteFile(dir / "claim.pdf", *doc);
+  testutil::SaveOutput("pdf", "scan-claim.pdf", *doc);
+  auto raster = testutil::RunCommand("pdftoppm -r 200 -png '" + (dir / "claim.pdf").string() + "' '" + (dir / "page").string() + "'");
+  ASSERT_EQ(raster.exitCode, 0) << raster.output;
+  std::string decoded;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    if (f.path().extension() != ".png") continue;
+    auto out = testutil::RunCommand("{ zbarimg --quiet --raw -Sbinary '" + f.path().string() + "' 2>/dev/null; }");
+    if (out.exitCode == 0 && !out.output.empty()) decoded = out.output;
+  }
+  if (!decoded.empty() && decoded.back() == '\n') decoded.pop_back();
+  ASSERT_EQ(decoded, *qrText);
+
+  QTRY_VERIFY(entry->hasFocus());
+  typeText(entry, QString::fromStdString(decoded));
+  QTest::keyClick(entry, Qt::Key_Return);
+  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  const std::string xml = testutil::ReadFile(dir / "out.xml");
+  EXPECT_EQ(testutil::ValidateXRechnung(xml, "scan-claim-pdf.xml"), "");
+  EXPECT_NE(xml.find("<cbc:PayableAmount currencyID=\"EUR\">207.06</cbc:PayableAmount>"), std::string::npos);
 }
 
 TEST_F(ScanWindow, PastedJSONWithBlanks) {
