@@ -96,7 +96,7 @@ void focusEntry(const std::shared_ptr<ScanState>& st) {
   }
 }
 
-void saveTask(std::shared_ptr<ScanState> st, std::string xml, std::string stem) {
+void saveTask(std::shared_ptr<ScanState> st, QWidget* parent, std::string xml, std::string stem) {
   // Every way out frees the window for the next scan.
   struct Release {
     ScanState* s;
@@ -104,7 +104,7 @@ void saveTask(std::shared_ptr<ScanState> st, std::string xml, std::string stem) 
   } release{st.get()};
 
   SavePanelRequest req;
-  req.parent = st->window.data();
+  req.parent = parent;
   req.title = "XML speichern";
   req.filterName = "XML";
   req.extension = "xml";
@@ -147,7 +147,8 @@ void submit(const std::shared_ptr<ScanState>& st, const std::string& text) {
   std::int32_t expected = 0;
   if (!st->scanBusy.compare_exchange_strong(expected, 1)) return;
   setStatus(st, "Daten erfasst!");
-  std::thread(saveTask, st, std::move(captured->XML), std::move(captured->Stem)).detach();
+  QWidget* parent = st->window.data();  // read here, on the UI thread
+  std::thread(saveTask, st, parent, std::move(captured->XML), std::move(captured->Stem)).detach();
 }
 
 }  // namespace
