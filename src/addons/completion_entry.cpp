@@ -68,6 +68,12 @@ void navigableList::SetOptions(CompletionRows items) {
   selected_ = -1;
 }
 
+void navigableList::detach() {
+  entry_ = nullptr;
+  setTextFromMenu_ = nullptr;
+  hide_ = nullptr;
+}
+
 void navigableList::selectRow(int row) {
   navigating_ = true;
   setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
@@ -146,7 +152,11 @@ CompletionEntry::CompletionEntry(std::vector<screens::BoundText> bindings, QWidg
 CompletionEntry::~CompletionEntry() {
   if (qApp) qApp->removeEventFilter(this);
   // The pop-up lives in the window, not in the entry.
-  if (popupMenu_) popupMenu_->deleteLater();
+  if (navigableList_) navigableList_->detach();
+  if (popupMenu_) {
+    popupMenu_->hide();
+    popupMenu_->deleteLater();
+  }
 }
 
 void CompletionEntry::SetOptions(CompletionRows rows) {

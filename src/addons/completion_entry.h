@@ -29,6 +29,8 @@ class navigableList : public QListWidget {
 
   void SetOptions(CompletionRows items);
   int selected() const { return selected_; }
+  // Cuts the ties to the entry (it is going away).
+  void detach();
   const CompletionRows& items() const { return items_; }
 
  protected:

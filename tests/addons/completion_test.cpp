@@ -283,6 +283,19 @@ TEST_F(SchoolEntry, PopupNearTheBottomGetsOnlyTheRoomBelow) {
   EXPECT_LE(entry->popup()->geometry().bottom(), window.height());
 }
 
+TEST_F(SchoolEntry, LeavingTheFormWithTheListOpen) {
+  build();
+  typeText(entry, "Gym");
+  ASSERT_TRUE(entry->popupVisible());
+  QPointer<QFrame> popup = entry->popup();
+  window.setCentralWidget(new QWidget);  // the form is replaced, the entry goes
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(popup.isNull());
+}
+
 TEST(CompletionEntry, PauseSuppressesShowingWhileWritingBack) {
   auto a = ObservableText::Make("");
   auto b = ObservableText::Make("");

@@ -358,7 +358,15 @@ class orbekStyle : public QProxyStyle {
 
 }  // namespace
 
+ThemeVariant systemThemeVariant() {
+  static const ThemeVariant system = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
+                                         ? ThemeVariant::Dark
+                                         : ThemeVariant::Light;
+  return system;
+}
+
 void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant) {
+  systemThemeVariant();  // remember the platform's choice before the palette is replaced
   gTheme = &theme;
   gVariant = variant;
   registerThemeFonts();
@@ -373,5 +381,7 @@ void applyTheme(QApplication& app, ThemeVariant variant) {
   static const orbekTheme theme;
   applyTheme(app, theme, variant);
 }
+
+void applyTheme(QApplication& app) { applyTheme(app, systemThemeVariant()); }
 
 }  // namespace screens

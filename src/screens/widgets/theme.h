@@ -77,7 +77,12 @@ ThemeVariant currentThemeVariant();
 // with the theme's padding, focus, error and high-importance button colours. Then tells
 // every listener of themeNotifier() (themed texts recolour).
 void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant);
-void applyTheme(QApplication& app, ThemeVariant variant = ThemeVariant::Light);  // orbekTheme
+void applyTheme(QApplication& app, ThemeVariant variant);  // orbekTheme
+// orbekTheme in the variant of the system's own palette.
+void applyTheme(QApplication& app);
+
+// Dark when the platform's palette (as it was before the first applyTheme) has a dark window.
+ThemeVariant systemThemeVariant();
 
 // Registers "Arial.ttf" and "Arial_Bold.ttf" from the embedded files with Qt (once) and
 // returns the family name they carry, empty when registration failed.
