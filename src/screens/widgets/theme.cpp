@@ -267,6 +267,7 @@ QString styleSheetFor(const Theme& t, ThemeVariant v) {
              .arg(c("selection"));
   css += QString("QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %1; }\n").arg(c("primary"));
   css += QString("QLineEdit:disabled, QPlainTextEdit:disabled { color: %1; }\n").arg(c("disabled"));
+  css += QString("QLineEdit[locked=\"true\"] { background: %1; }\n").arg(c("background"));
   css += QString("QLineEdit[invalid=\"true\"], QLineEdit[invalid=\"true\"]:focus { border: 1px solid %1; }\n")
              .arg(c("error"));
   css += QString(

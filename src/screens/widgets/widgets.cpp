@@ -279,7 +279,10 @@ void lockableEntry::setLocked(bool locked) {
   setFocusPolicy(locked ? Qt::TabFocus : Qt::StrongFocus);
   setCursor(locked ? Qt::ArrowCursor : Qt::IBeamCursor);
   setAcceptDrops(!locked);
-  setProperty("locked", locked);
+  if (property("locked").toBool() != locked) {
+    setProperty("locked", locked);
+    repolish(this);
+  }
 }
 
 void lockableEntry::keyPressEvent(QKeyEvent* e) {
