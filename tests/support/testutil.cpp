@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> SaveOutput(const std::string& sub, const st
 
 std::filesystem::path SharedDir() {
   if (const char* d = std::getenv("ORBEK_SHARED_DIR"); d && *d) return d;
-  return std::filesystem::current_path() / "../shared";
+  return ORBEK_DEFAULT_SHARED_DIR;
 }
 
 std::filesystem::path TempDir(const std::string& prefix) {

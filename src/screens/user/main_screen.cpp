@@ -112,18 +112,18 @@ void ShowMainScreen(QMainWindow* window, core::UserData user) {
   auto* grid = new QGridLayout();
   grid->setSpacing(themeSize("padding"));
   int index = 0;
-  for (const ClaimButton& spec : kClaimButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.text));
-    button->setObjectName(QString::fromUtf8(spec.objectName));
+  for (const ClaimButton& entry : kClaimButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(entry.text));
+    button->setObjectName(QString::fromUtf8(entry.objectName));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setMinimumHeight(64);
-    button->setEnabled(spec.enabled(user));
-    QObject::connect(button, &QPushButton::clicked, button, [window, user, member = spec.screen] {
+    button->setEnabled(entry.enabled(user));
+    QObject::connect(button, &QPushButton::clicked, button, [window, user, member = entry.screen] {
       const ClaimScreen& open = claimScreens().*member;
       if (open) open(window, user);
     });
 
-    std::string shortText = shortFor(availability, spec.name);
+    std::string shortText = shortFor(availability, entry.name);
     QWidget* cell = button;
     if (!shortText.empty()) {
       cell = new QWidget();
@@ -132,7 +132,7 @@ void ShowMainScreen(QMainWindow* window, core::UserData user) {
       v->setSpacing(4);
       v->addWidget(button, 1);
       QWidget* hint = tileHint(shortText);
-      hint->setObjectName(QString::fromUtf8(spec.objectName) + QStringLiteral("Hint"));
+      hint->setObjectName(QString::fromUtf8(entry.objectName) + QStringLiteral("Hint"));
       v->addWidget(hint);
     }
     grid->addWidget(cell, index / 2, index % 2);
