@@ -7,12 +7,11 @@
 #include <QVBoxLayout>
 
 #include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
 
 namespace addons {
 
-namespace {
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-}  // namespace
+using screens::qs;
 
 // ---------- navigableList ----------
 

@@ -1,10 +1,9 @@
 #pragma once
-// Helpers of the shell and profile GUI tests: a private preferences store, dialog answers,
-// screen grabs and sample profiles.
+// Helpers of the shell and profile GUI tests: a private preferences store, dialog answers and
+// sample profiles.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +14,7 @@
 #include "core/userdata.h"
 #include "screens/user/preferences.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace shelltest {
 
@@ -42,18 +42,7 @@ class TempStore {
   std::filesystem::path dir_;
 };
 
-// The open dialog with this objectName below parent (or anywhere), or nullptr.
-inline QMessageBox* findDialog(const QString& objectName, QWidget* parent = nullptr) {
-  if (parent) {
-    for (auto* box : parent->findChildren<QMessageBox*>(objectName))
-      if (box->isVisible()) return box;
-    return nullptr;
-  }
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == objectName && box->isVisible())
-      return box;
-  return nullptr;
-}
+using widgetstest::findDialog;
 
 // Lets deferred work (dialogs asked for before their window showed, deleteLater) happen.
 inline void settle() {
@@ -71,14 +60,6 @@ inline bool answer(QMessageBox* box, const QString& buttonName) {
   QTest::mouseClick(b, Qt::LeftButton);
   settle();
   return true;
-}
-
-// Saves a picture of the widget under $ORBEK_TEST_OUTPUT/screens/<name>.png.
-inline void grab(QWidget* w, const std::string& name) {
-  auto dir = testutil::OutputDir("screens");
-  if (!dir || !w) return;
-  QApplication::processEvents();
-  w->grab().save(QString::fromStdString((*dir / (name + ".png")).string()));
 }
 
 // A profile that opens all four claim types.

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the widget GUI tests: typing any text, and grabbing a window for a look.
+// Helpers of the GUI tests: typing any text, finding and closing message dialogs, and grabbing a
+// window for a look.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -24,9 +26,29 @@ inline void typeText(QWidget* w, const QString& text) {
 // Saves w->grab() as $ORBEK_TEST_OUTPUT/screens/<name>.png when the variable is set.
 inline void saveGrab(QWidget* w, const std::string& name) {
   auto dir = testutil::OutputDir("screens");
-  if (!dir) return;
+  if (!dir || !w) return;
   QApplication::processEvents();
   w->grab().save(QString::fromStdString((*dir / (name + ".png")).string()));
+}
+
+// The open dialog with this objectName below parent (or anywhere), or nullptr.
+inline QMessageBox* findDialog(const QString& objectName, QWidget* parent = nullptr) {
+  if (parent) {
+    for (auto* box : parent->findChildren<QMessageBox*>(objectName))
+      if (box->isVisible()) return box;
+    return nullptr;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == objectName && box->isVisible())
+      return box;
+  return nullptr;
+}
+
+// Closes every open message dialog, so none outlives its test.
+inline void closeDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->close();
+  QApplication::processEvents();
 }
 
 }  // namespace widgetstest

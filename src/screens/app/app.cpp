@@ -17,19 +17,18 @@
 #include "screens/routes/routes_screen.h"
 #include "screens/scan/scan_screen.h"
 #include "screens/update/update_check.h"
-#include "screens/user/dialogs.h"
 #include "screens/user/main_screen.h"
 #include "screens/user/preferences.h"
 #include "screens/user/shell_widgets.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
 
 namespace screens {
 
 using namespace shellui;
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 const char* kPrivacyText =
     "In der Anwendung eingegebene personenbezogene Daten werden lokal auf dem Gerät gespeichert (nicht "

@@ -6,14 +6,13 @@
 
 #include "core/numeric.h"
 #include "screens/delivery/invoice_texts.h"
-#include "screens/user/dialogs.h"
 #include "screens/user/main_screen.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
+#include "screens/widgets/widgets.h"
 
 namespace screens {
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 EmailPlatform defaults() {
   return EmailPlatform{
@@ -41,7 +40,7 @@ void finishWithEmailOffer(QMainWindow* window, const std::string& contactName, c
                      "Die Datei wurde gespeichert. Soll jetzt eine E-Mail an %1 erstellt werden?\n\nDie erzeugten "
                      "Dateien werden der E-Mail automatisch als Anhang beigefügt. Das Dokument muss nicht händisch "
                      "unterschrieben werden.")
-                     .arg(q(displayRecipient(contactName)));
+                     .arg(qs(displayRecipient(contactName)));
   QPointer<QMainWindow> guard(window);
   ConfirmDialog(window, QStringLiteral("E-Mail erstellen"), text, QStringLiteral("emailOfferDialog"),
                 [guard, contactName, subject, body, user, paths](bool yes) {
@@ -77,9 +76,9 @@ core::Status openInvoiceEmail(const std::string& contactName, const std::string&
 void invoiceEmailFallback(QWidget* window, const std::string& contactName, const std::string& subject,
                           const std::string& body, const std::vector<std::string>& attachments) {
   if (auto err = openInvoiceEmail(contactName, subject, body)) {
-    InformationDialog(window, QStringLiteral("Fehler"),
-                      QStringLiteral("Die E-Mail konnte nicht erstellt werden.\n%1").arg(q(err->message())),
-                      QStringLiteral("emailErrorDialog"));
+    ErrorDialog(window, QStringLiteral("Fehler"),
+                QStringLiteral("Die E-Mail konnte nicht erstellt werden.\n%1").arg(qs(err->message())),
+                QStringLiteral("emailErrorDialog"));
     return;
   }
   // Revealing waits for the file manager's launcher, so it runs off the UI thread; the notice

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "routes/routes.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
 
 namespace screens {
@@ -47,21 +47,6 @@ QDialog* newProgressDialog(QWidget* parent) {
   return dialog;
 }
 
-void showMessage(QWidget* parent, const QString& objectName, const QString& title, const QString& text) {
-  auto* box = new QMessageBox(parent);
-  box->setObjectName(objectName);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Information);
-  box->setWindowTitle(title);
-  box->setText(text);
-  box->setTextFormat(Qt::PlainText);
-  box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 220px; }"));
-  box->setStandardButtons(QMessageBox::Ok);
-  box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-  box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("routesOkButton"));
-  box->open();
-}
-
 // Decimal points whatever the locale, one way.
 QString resultText(const routes::Route& route) {
   return QStringLiteral("Entfernung: %1 km\nDauer: %2 min")
@@ -82,11 +67,13 @@ void startLookup(QWidget* window, QLineEdit* start, QLineEdit* destination) {
         progress->deleteLater();
       }
       if (!owner) return;  // the planner was closed meanwhile
+      const QString ok = QStringLiteral("routesOkButton");
       if (!route)
-        showMessage(owner, QStringLiteral("routesErrorDialog"), QStringLiteral("Fehler"),
-                    QStringLiteral("Route konnte nicht ermittelt werden."));
+        ErrorDialog(owner, QStringLiteral("Fehler"), QStringLiteral("Route konnte nicht ermittelt werden."),
+                    QStringLiteral("routesErrorDialog"), {}, ok);
       else
-        showMessage(owner, QStringLiteral("routesResultDialog"), QStringLiteral("Ergebnis"), resultText(*route));
+        InformationDialog(owner, QStringLiteral("Ergebnis"), resultText(*route), QStringLiteral("routesResultDialog"),
+                          {}, ok);
     });
   }).detach();
 }

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,7 +23,9 @@
 
 #include "invoice/einvoice.h"
 #include "invoice/text.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
+#include "screens/widgets/widgets.h"
 
 namespace screens {
 
@@ -77,15 +78,9 @@ void setStatus(const std::shared_ptr<ScanState>& st, const std::string& text) {
   });
 }
 
-// The toolkit's standard error dialog, opened without blocking.
 void showError(const std::shared_ptr<ScanState>& st, const std::string& text) {
   runOnUIThread([st, text] {
-    if (!st->window) return;
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"), QString::fromStdString(text),
-                                QMessageBox::Ok, st->window);
-    box->setObjectName(QStringLiteral("scanErrorDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    if (st->window) ErrorDialog(st->window, QStringLiteral("Fehler"), qs(text), QStringLiteral("scanErrorDialog"));
   });
 }
 

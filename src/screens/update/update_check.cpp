@@ -12,6 +12,7 @@
 
 #include "config/settings.h"
 #include "routes/http.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
 
 namespace screens {
@@ -76,26 +77,6 @@ void openURL(const std::string& text) {
     opener(url);
   else
     QDesktopServices::openUrl(url);
-}
-
-// A non-blocking message box on the window; deletes itself when answered.
-QMessageBox* messageBox(QWidget* parent, const QString& objectName, const QString& title, const QString& text) {
-  auto* box = new QMessageBox(parent);
-  box->setObjectName(objectName);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setIcon(QMessageBox::Information);
-  box->setWindowTitle(title);
-  box->setText(text);
-  box->setTextFormat(Qt::PlainText);
-  return box;
-}
-
-void showInformation(QWidget* parent, const QString& objectName, const QString& title, const QString& text) {
-  auto* box = messageBox(parent, objectName, title, text);
-  box->setStandardButtons(QMessageBox::Ok);
-  box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-  box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("updateOkButton"));
-  box->open();
 }
 
 bool onUIThread() {
@@ -178,8 +159,8 @@ std::string updateAvailableText(const remoteVersion& v) {
 
 void showUpdateDialog(QWidget* mainWindow, const remoteVersion& v) {
   std::string url = getDownloadURLForPlatform(v);
-  auto* box = messageBox(mainWindow, QStringLiteral("updateAvailableDialog"), QStringLiteral("Update verfügbar"),
-                         QString::fromStdString(updateAvailableText(v)));
+  auto* box = newMessageBox(mainWindow, QMessageBox::Information, QStringLiteral("Update verfügbar"),
+                            QString::fromStdString(updateAvailableText(v)), QStringLiteral("updateAvailableDialog"));
   auto* later = box->addButton(QStringLiteral("Später"), QMessageBox::RejectRole);
   later->setObjectName(QStringLiteral("updateLaterButton"));
   auto* confirm = box->addButton(url.empty() ? QStringLiteral("OK") : QStringLiteral("Download öffnen"),
@@ -198,9 +179,10 @@ void showUpdateDialogManual(QWidget* mainWindow, const remoteVersion& v) {
     showUpdateDialog(mainWindow, v);
     return;
   }
-  showInformation(mainWindow, QStringLiteral("updateCurrentDialog"), QStringLiteral("Updates"),
-                  QString::fromStdString("Du nutzt bereits die aktuelle Version " + ownVersion() +
-                                         ".\n(Neueste verfügbar: " + v.Version + ")"));
+  InformationDialog(mainWindow, QStringLiteral("Updates"),
+                    QString::fromStdString("Du nutzt bereits die aktuelle Version " + ownVersion() +
+                                           ".\n(Neueste verfügbar: " + v.Version + ")"),
+                    QStringLiteral("updateCurrentDialog"), {}, QStringLiteral("updateOkButton"));
 }
 
 namespace {
@@ -215,8 +197,9 @@ void manualCheck(QPointer<QWidget> window) {
   auto v = fetchRemoteVersion();
   if (!v) {
     runOnUIThread([window] {
-      showInformation(window.data(), QStringLiteral("updateErrorDialog"), QStringLiteral("Update-Check"),
-                      QStringLiteral("Fehler beim Prüfen auf Updates.\nBitte überprüfe deine Internetverbindung."));
+      InformationDialog(window.data(), QStringLiteral("Update-Check"),
+                        QStringLiteral("Fehler beim Prüfen auf Updates.\nBitte überprüfe deine Internetverbindung."),
+                        QStringLiteral("updateErrorDialog"), {}, QStringLiteral("updateOkButton"));
     });
     return;
   }

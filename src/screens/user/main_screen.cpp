@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "screens/user/dialogs.h"
 #include "screens/user/shell_widgets.h"
 #include "screens/user/user_form.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 

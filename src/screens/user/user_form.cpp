@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/numeric.h"
-#include "screens/user/dialogs.h"
 #include "screens/user/main_screen.h"
 #include "screens/user/preferences.h"
 #include "screens/user/shell_widgets.h"
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 
@@ -70,7 +70,7 @@ void save(FormState* st, QMainWindow* window) {
   core::UserData rec = st->b.data();
   std::string message = rec.validationError();
   if (!message.empty()) {
-    InformationDialog(window, QStringLiteral("Fehler"), qs(message), QStringLiteral("errorDialog"));
+    ErrorDialog(window, QStringLiteral("Fehler"), qs(message), QStringLiteral("errorDialog"));
     return;
   }
   setUserPreferences(rec);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/numeric.h"
@@ -220,7 +221,7 @@ inline void recomputeBinder(const std::function<void()>& fn, const std::vector<B
 }
 
 // Utility: UTF-8 std::string <-> QString.
-inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 inline std::string ss(const QString& s) { return s.toStdString(); }
 
 }  // namespace screens

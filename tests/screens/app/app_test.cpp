@@ -21,7 +21,7 @@ namespace {
 
 using shelltest::answer;
 using shelltest::findDialog;
-using shelltest::grab;
+using widgetstest::saveGrab;
 using shelltest::settle;
 
 // A file set with only the given built-in files.
@@ -154,8 +154,8 @@ TEST_F(ShellTest, EmptyStoreShowsDisabledClaimsAndTheFirstStartOffer) {
   QMessageBox* offer = findDialog("firstStartDialog", w);
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->windowTitle(), "Benutzerdaten eingeben");
-  grab(offer, "first-start-offer");
-  grab(w, "main-window-first-start");
+  saveGrab(offer, "first-start-offer");
+  saveGrab(w, "main-window-first-start");
   ASSERT_TRUE(answer(offer, "yesButton"));
   EXPECT_NE(w->findChild<QWidget*>("userForm"), nullptr);
 }
@@ -172,7 +172,7 @@ TEST_F(ShellTest, CompleteProfileGetsNoOffer) {
   auto shell = start();
   EXPECT_EQ(findDialog("firstStartDialog", shell->window()), nullptr);
   EXPECT_TRUE(shell->window()->findChild<QPushButton*>("claimSpeaker")->isEnabled());
-  grab(shell->window(), "main-window");
+  saveGrab(shell->window(), "main-window");
 }
 
 TEST_F(ShellTest, MenusAndItemsInOrder) {
@@ -243,7 +243,7 @@ TEST_F(ShellTest, ClearLocalDataAnsweredNoChangesNothing) {
   EXPECT_EQ(confirm->text(),
             "Möchten Sie alle lokal gespeicherten Benutzerdaten entfernen? Dieser Schritt kann nicht rückgängig "
             "gemacht werden.");
-  grab(confirm, "confirm-clear");
+  saveGrab(confirm, "confirm-clear");
   ASSERT_TRUE(answer(confirm, "noButton"));
   EXPECT_EQ(screens::GetUserPreferences().FirstName, "Erika");
   EXPECT_EQ(shell->sharedProfile().FirstName, "Erika");
@@ -264,7 +264,7 @@ TEST_F(ShellTest, ClearLocalDataDiscardsTheOpenForm) {
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->windowTitle(), "Erfolg");
   EXPECT_EQ(done->text(), "Lokale Benutzerdaten wurden entfernt.");
-  grab(done, "success");
+  saveGrab(done, "success");
   ASSERT_TRUE(answer(done, "okButton"));
 
   EXPECT_EQ(w->findChild<QWidget*>("userForm"), nullptr);
@@ -286,7 +286,7 @@ TEST_F(ShellTest, PrivacyNotice) {
   EXPECT_EQ(box->windowTitle(), "Datenschutzhinweise");
   EXPECT_TRUE(box->text().startsWith("In der Anwendung eingegebene personenbezogene Daten"));
   EXPECT_TRUE(box->text().contains("\n\nSie können lokal gespeicherte Benutzerdaten über Hilfe > Lokale Daten löschen"));
-  grab(box, "privacy");
+  saveGrab(box, "privacy");
   EXPECT_TRUE(answer(box, "okButton"));
 }
 
@@ -319,7 +319,7 @@ TEST_F(ShellTest, ImprintWindowsWithTheMailLink) {
   QString contact = imp->findChild<QLabel*>("imprintContact")->text();
   EXPECT_TRUE(contact.contains("href=\"mailto:" + QString::fromUtf8(config::kProgramContact.email.data())));
   EXPECT_TRUE(imp->findChild<QLabel*>("imprintContact")->openExternalLinks());
-  grab(imp, "imprint");
+  saveGrab(imp, "imprint");
 }
 
 TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {
@@ -338,7 +338,7 @@ TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {
   EXPECT_NE(routes->centralWidget(), nullptr);
   EXPECT_EQ(routes->width(), 376);
   EXPECT_GE(routes->height(), routes->centralWidget()->minimumSizeHint().height());
-  grab(routes, "routes-window-from-menu");
+  saveGrab(routes, "routes-window-from-menu");
 }
 
 }  // namespace

@@ -13,12 +13,9 @@
 
 #include "screens/widgets/theme.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace {
-
-void grab(QWidget* w, const std::string& name) {
-  if (auto dir = testutil::OutputDir("screens")) w->grab().save(QString::fromStdString((*dir / name).string()));
-}
 
 struct DeliveryDialogTest : ::testing::Test {
   QMainWindow window;
@@ -77,7 +74,7 @@ TEST_F(DeliveryDialogTest, LooksAndTexts) {
   EXPECT_EQ(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize(),
             odt->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize() + 1);
   EXPECT_TRUE(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().bold());
-  grab(dialog, "delivery-dialog.png");
+  widgetstest::saveGrab(dialog, "delivery-dialog");
   QTest::mouseClick(dialog->findChild<QPushButton*>("deliveryCancelButton"), Qt::LeftButton);
   EXPECT_TRUE(closed());
 }

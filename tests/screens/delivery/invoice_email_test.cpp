@@ -15,31 +15,18 @@
 #include "screens/widgets/theme.h"
 #include "support/mailer_fakes.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-void grab(QWidget* w, const std::string& name) {
-  if (auto dir = testutil::OutputDir("screens")) w->grab().save(QString::fromStdString((*dir / name).string()));
-}
-
-QMessageBox* findBox(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name && w->isVisible()) return qobject_cast<QMessageBox*>(w);
-  return nullptr;
-}
+using widgetstest::closeDialogs;
+using widgetstest::findDialog;
 
 QMessageBox* waitForBox(const char* name) {
   QMessageBox* box = nullptr;
-  if (!QTest::qWaitFor([&] { return (box = findBox(name)) != nullptr; }, 10000)) return nullptr;
+  if (!QTest::qWaitFor([&] { return (box = findDialog(name)) != nullptr; }, 10000)) return nullptr;
   return box;
-}
-
-void closeBoxes() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) b->close();
-  QApplication::processEvents();
 }
 
 const std::string kContact = "Dr. Jörg Groß";
@@ -77,7 +64,7 @@ class EmailOffer : public ::testing::Test {
     std::filesystem::create_directories(docs / "Belege");
   }
   void TearDown() override {
-    closeBoxes();
+    closeDialogs();
     screens::resetEmailPlatform();
     core::initRegistries();
   }
@@ -93,15 +80,13 @@ class EmailOffer : public ::testing::Test {
   }
 
   // Offers the e-mail and answers the question.
-  void offer(const std::string& contact, const std::string& subject, const std::string& body, bool yes,
-             const std::string& shot = "") {
+  void offer(const std::string& contact, const std::string& subject, const std::string& body, bool yes) {
     core::UserData user;
     user.FirstName = "Erika";
     screens::finishWithEmailOffer(&window, contact, subject, body, user, files());
     QMessageBox* box = waitForBox("emailOfferDialog");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->windowTitle(), "E-Mail erstellen");
-    if (!shot.empty()) grab(box, shot);
     QTest::mouseClick(box->findChild<QPushButton*>(yes ? "yesButton" : "noButton"), Qt::LeftButton);
     EXPECT_EQ(mainScreens, 1);
     EXPECT_EQ(mainScreenUser, "Erika");
@@ -121,8 +106,8 @@ TEST_F(EmailOffer, QuestionNamesTheRecipient) {
               "Die Datei wurde gespeichert. Soll jetzt eine E-Mail an " + c.shown +
                   " erstellt werden?\n\nDie erzeugten Dateien werden der E-Mail automatisch als Anhang beigefügt. "
                   "Das Dokument muss nicht händisch unterschrieben werden.");
-    if (c.contact == kContact) grab(box, "email-offer.png");
-    closeBoxes();
+    if (c.contact == kContact) widgetstest::saveGrab(box, "email-offer");
+    closeDialogs();
   }
 }
 
@@ -153,7 +138,7 @@ TEST_F(EmailOffer, ThunderbirdGetsTheMessage) {
             std::string::npos);
   EXPECT_NE(calls[0][1].find("attachment='file://" + attached()[0] + ",file://"), std::string::npos);
   QTest::qWait(100);
-  EXPECT_FALSE(findBox("emailAttachInfoDialog"));
+  EXPECT_FALSE(findDialog("emailAttachInfoDialog"));
   EXPECT_TRUE(opened.empty());
 }
 
@@ -203,8 +188,8 @@ TEST_F(EmailOffer, FailuresEndInTheMailtoFallback) {
                   "?subject=Honorarabrechnung%2012%20%E2%80%93%20Fortbildung&body=Zeile%201%0AZeile%202");
     // One file per folder: the PDF's folder and the receipts folder.
     EXPECT_EQ(local.Calls("xdg-open"), (std::vector<Args>{{docs.string()}, {(docs / "Belege").string()}}));
-    if (c.name == std::string("unsupported handler")) grab(info, "email-fallback-info.png");
-    closeBoxes();
+    if (c.name == std::string("unsupported handler")) widgetstest::saveGrab(info, "email-fallback-info");
+    closeDialogs();
   }
 }
 
@@ -221,10 +206,10 @@ TEST_F(EmailOffer, MailtoThatCannotOpenShowsError) {
   // A blank contact gives no recipient.
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), "mailto:?subject=S&body=B");
-  grab(err, "email-error.png");
+  widgetstest::saveGrab(err, "email-error");
   QTest::qWait(100);
   EXPECT_TRUE(fakes.Calls("xdg-open").empty());
-  EXPECT_FALSE(findBox("emailAttachInfoDialog"));
+  EXPECT_FALSE(findDialog("emailAttachInfoDialog"));
 }
 
 TEST_F(EmailOffer, FallbackWithFailingRevealStillInforms) {

@@ -15,7 +15,9 @@
 #include "core/registries.h"
 #include "routes/routes.h"
 #include "support/fake_routing.h"
+#include "screens/widgets/theme.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ using namespace std::chrono_literals;
 class RoutePlanner : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The pictures show the planner as users see it.
+    screens::applyTheme(*qApp, screens::ThemeVariant::Light);
     core::registries().RoutingAPIKey = std::string(120, 'k');
     routes::SetBaseURL(fake.BaseURL());
     // Near the focus point, so no regional retry is needed.
@@ -32,9 +36,7 @@ class RoutePlanner : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
-    for (auto* w : QApplication::topLevelWidgets())
-      if (qobject_cast<QMessageBox*>(w)) w->close();
-    QApplication::processEvents();
+    widgetstest::closeDialogs();
     routes::SetBaseURL("");
   }
 
@@ -57,9 +59,6 @@ class RoutePlanner : public ::testing::Test {
     for (auto* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
     return nullptr;
-  }
-  static void save(QWidget* w, const std::string& name) {
-    if (auto dir = testutil::OutputDir("screens")) w->grab().save(QString::fromStdString((*dir / name).string()));
   }
 
   void closeBox(const char* name) {
@@ -99,7 +98,7 @@ TEST_F(RoutePlanner, ShowsTheFormWithTheHomeAddress) {
   EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(window->centralWidget()->objectName(), "routesScreen");
   EXPECT_EQ(window->width(), 376);
-  save(window.get(), "routenplaner.png");
+  widgetstest::saveGrab(window.get(), "routenplaner");
 }
 
 TEST_F(RoutePlanner, WithoutHomeAddressOnlyTheJoiningCharactersRemain) {
@@ -126,14 +125,14 @@ TEST_F(RoutePlanner, LooksTheRouteUpInTheBackgroundAndShowsOneWay) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 0);
   EXPECT_TRUE(progress->findChildren<QPushButton*>().isEmpty());
-  save(progress, "routenplaner-suche.png");
+  widgetstest::saveGrab(progress, "routenplaner-suche");
 
   ASSERT_TRUE(QTest::qWaitFor([] { return topLevel("routesResultDialog") != nullptr; }, 10000));
   EXPECT_EQ(topLevel("routesProgressDialog"), nullptr);
   auto* box = qobject_cast<QMessageBox*>(topLevel("routesResultDialog"));
   EXPECT_EQ(box->windowTitle(), "Ergebnis");
   EXPECT_EQ(box->text(), "Entfernung: 12.35 km\nDauer: 20.57 min");
-  save(box, "routenplaner-ergebnis.png");
+  widgetstest::saveGrab(box, "routenplaner-ergebnis");
 
   auto geocoded = fake.GeocodeRequests();
   ASSERT_EQ(geocoded.size(), 2u);
@@ -172,7 +171,7 @@ TEST_F(RoutePlanner, FailuresShowTheFixedMessage) {
     auto* box = qobject_cast<QMessageBox*>(topLevel("routesErrorDialog"));
     EXPECT_EQ(box->windowTitle(), "Fehler");
     EXPECT_EQ(box->text(), "Route konnte nicht ermittelt werden.");
-    save(box, "routenplaner-fehler.png");
+    widgetstest::saveGrab(box, "routenplaner-fehler");
     closeBox("routesErrorDialog");
   }
   // The empty destination went out as an empty text.

@@ -21,7 +21,9 @@
 #include "pdf/documents.h"
 #include "screens/scan/scan_screen.h"
 #include "support/invoice_rules.h"
+#include "screens/widgets/theme.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace fs = std::filesystem;
 using screens::SavePanelRequest;
@@ -111,6 +113,8 @@ class ScanWindow : public ::testing::Test {
     dir = testutil::TempDir("scan");
     panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "out.xml").string(); };
     panel.install();
+    // The pictures show the scanner as users see it.
+    screens::applyTheme(*qApp, screens::ThemeVariant::Light);
     window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("QR-Code Scanner"));
     window->resize(500, 300);
@@ -135,9 +139,6 @@ class ScanWindow : public ::testing::Test {
   void closeDialogs() {
     for (auto* d : window->findChildren<QMessageBox*>("scanErrorDialog")) d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  void grab(const std::string& name) {
-    if (auto out = testutil::OutputDir("screens")) window->grab().save(QString::fromStdString((*out / name).string()));
   }
   void submit(const QString& text) {
     entry->setText(text);
@@ -167,7 +168,7 @@ TEST_F(ScanWindow, ContentAndFocus) {
   EXPECT_EQ(window->findChild<QPushButton*>("scanClearButton")->text(), QStringLiteral("Eingabe löschen"));
   EXPECT_EQ(window->findChild<QPushButton*>("scanCloseButton")->text(), QStringLiteral("Fenster schließen"));
   QTRY_VERIFY(entry->hasFocus());
-  grab("scan-ready.png");
+  widgetstest::saveGrab(window.get(), "scan-ready");
 }
 
 TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
@@ -178,7 +179,7 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   EXPECT_EQ(entry->text().toStdString(), qr);
   QTest::keyClick(entry, Qt::Key_Return);
   QTRY_COMPARE(statusText(), QStringLiteral("Daten erfasst!"));
-  grab("scan-captured.png");
+  widgetstest::saveGrab(window.get(), "scan-captured");
   QTRY_COMPARE(panel.callCount(), 1);
   EXPECT_EQ(panel.last.title, "XML speichern");
   EXPECT_EQ(panel.last.filterName, "XML");
@@ -297,8 +298,8 @@ TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
       EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Fehler"));
       EXPECT_EQ(QStringLiteral("Fehler beim Erzeugen: ") + dialog()->text(), statusText());
       if (c.name == "no-number") {
-        grab("scan-error.png");
-        if (auto out = testutil::OutputDir("screens")) dialog()->grab().save(QString::fromStdString((*out / "scan-error-dialog.png").string()));
+        widgetstest::saveGrab(window.get(), "scan-error");
+        widgetstest::saveGrab(dialog(), "scan-error-dialog");
       }
       closeDialogs();
     } else {

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "support/fake_server.h"
+#include "screens/widgets/theme.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace {
 
@@ -53,14 +55,14 @@ TEST(DownloadURL, OnlyTheMacIntelEntryCounts) {
 class UpdatePortal : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The pictures show the dialogs as users see them.
+    screens::applyTheme(*qApp, screens::ThemeVariant::Light);
     screens::setUpdateManifestBaseURL(server.BaseURL());
     screens::setUpdateURLOpener([this](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
     window.resize(512, 660);
   }
   void TearDown() override {
-    for (auto* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
-    QApplication::processEvents();
+    widgetstest::closeDialogs();
     screens::setUpdateManifestBaseURL("");
     screens::setUpdateURLOpener(nullptr);
   }
@@ -70,11 +72,7 @@ class UpdatePortal : public ::testing::Test {
   }
   void serveManifest(const std::string& json) { serve(fake::FakeResponse{200, json, "application/json", {}}); }
 
-  static QMessageBox* box(const char* name) {
-    for (auto* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String(name) && w->isVisible()) return qobject_cast<QMessageBox*>(w);
-    return nullptr;
-  }
+  static QMessageBox* box(const char* name) { return widgetstest::findDialog(name); }
   static int visibleBoxes() {
     int n = 0;
     for (auto* w : QApplication::topLevelWidgets())
@@ -83,9 +81,6 @@ class UpdatePortal : public ::testing::Test {
   }
   static QAbstractButton* button(QMessageBox* b, const char* name) {
     return b->findChild<QAbstractButton*>(QLatin1String(name));
-  }
-  static void save(QWidget* w, const std::string& name) {
-    if (auto dir = testutil::OutputDir("screens")) w->grab().save(QString::fromStdString((*dir / name).string()));
   }
 
   // Runs the automatic check to its end, then lets the UI thread show what it handed over.
@@ -161,7 +156,7 @@ TEST_F(UpdatePortal, ManualCheckAnnouncesANewerVersionAndOpensTheDownload) {
   auto* confirm = button(b, "updateConfirmButton");
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->text(), "Download öffnen");
-  save(b, "update-verfuegbar.png");
+  widgetstest::saveGrab(b, "update-verfuegbar");
   QTest::mouseClick(confirm, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(opened, std::vector<std::string>{"https://downloads.orbek-institut.example/orbek-0.8.0.zip"});
@@ -176,7 +171,7 @@ TEST_F(UpdatePortal, WithoutAMacDownloadTheButtonSaysOKAndDoesNothing) {
   EXPECT_EQ(b->text(), "Neue Version 0.7.10 verfügbar.\nDu nutzt 0.7.9.");
   auto* confirm = button(b, "updateConfirmButton");
   EXPECT_EQ(confirm->text(), "OK");
-  save(b, "update-verfuegbar-ohne-download.png");
+  widgetstest::saveGrab(b, "update-verfuegbar-ohne-download");
   QTest::mouseClick(confirm, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(opened.empty());
@@ -207,7 +202,7 @@ TEST_F(UpdatePortal, ManualCheckWithTheSameVersionSaysSo) {
     EXPECT_EQ(b->windowTitle(), "Updates");
     EXPECT_EQ(b->text().toStdString(),
               std::string("Du nutzt bereits die aktuelle Version 0.7.9.\n(Neueste verfügbar: ") + version + ")");
-    save(b, "update-aktuell.png");
+    widgetstest::saveGrab(b, "update-aktuell");
     QTest::mouseClick(button(b, "updateOkButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return box("updateCurrentDialog") == nullptr; }, 2000));
   }
@@ -229,7 +224,7 @@ TEST_F(UpdatePortal, ManualCheckFailuresShowTheFixedText) {
     auto* b = box("updateErrorDialog");
     EXPECT_EQ(b->windowTitle(), "Update-Check");
     EXPECT_EQ(b->text(), "Fehler beim Prüfen auf Updates.\nBitte überprüfe deine Internetverbindung.");
-    save(b, "update-check-fehler.png");
+    widgetstest::saveGrab(b, "update-check-fehler");
     QTest::mouseClick(button(b, "updateOkButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return box("updateErrorDialog") == nullptr; }, 2000));
   }

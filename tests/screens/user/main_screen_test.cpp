@@ -10,7 +10,7 @@
 
 namespace {
 
-using shelltest::grab;
+using widgetstest::saveGrab;
 using shelltest::settle;
 
 const char* kButtons[] = {"claimFurtherTraining", "claimSpeaker", "claimTranslator", "claimCoaching"};
@@ -110,7 +110,7 @@ TEST_F(MainScreenTest, ProfileCardOfAnEmptyProfile) {
   auto* edit = window.findChild<QPushButton*>("editProfileButton");
   EXPECT_EQ(edit->text(), "Benutzerdaten bearbeiten");
   EXPECT_EQ(edit->property("importance").toString(), "high");
-  grab(&window, "main-screen-empty");
+  saveGrab(&window, "main-screen-empty");
 }
 
 TEST_F(MainScreenTest, ProfileCardOfACompleteProfile) {
@@ -123,7 +123,7 @@ TEST_F(MainScreenTest, ProfileCardOfACompleteProfile) {
   EXPECT_EQ(text("profileIBAN"), "DE89 3704 0044 0532 0130 00 ");
   EXPECT_EQ(window.findChild<QLabel*>("profileMissingHint"), nullptr);
   EXPECT_NE(window.findChild<QPushButton*>("editProfileButton")->property("importance").toString(), "high");
-  grab(&window, "main-screen-complete");
+  saveGrab(&window, "main-screen-complete");
 }
 
 TEST_F(MainScreenTest, EditButtonOpensTheForm) {

@@ -19,7 +19,7 @@ namespace {
 
 using shelltest::answer;
 using shelltest::findDialog;
-using shelltest::grab;
+using widgetstest::saveGrab;
 using shelltest::settle;
 
 const char* kNameMessage = "Bitte geben Sie Ihren Vor- und Nachnamen an.";
@@ -90,7 +90,7 @@ TEST_F(UserFormTest, FirstStartWithAnEmptyProfile) {
     expected.push_back(std::string(n) + " – " + kNameMessage);
   EXPECT_EQ(availabilityTexts(), expected);
   EXPECT_TRUE(searches.empty()) << "building the form starts no school search";
-  grab(&window, "user-form-empty");
+  saveGrab(&window, "user-form-empty");
 }
 
 TEST_F(UserFormTest, TypingACompleteProfileAndSaving) {
@@ -125,7 +125,7 @@ TEST_F(UserFormTest, TypingACompleteProfileAndSaving) {
   settle();
   EXPECT_TRUE(saveButton()->isEnabled());
   EXPECT_EQ(availabilityTexts()[1], "Referent");
-  grab(&window, "user-form-filled");
+  saveGrab(&window, "user-form-filled");
 
   QTest::mouseClick(saveButton(), Qt::LeftButton);
   settle();
@@ -223,7 +223,7 @@ TEST_F(UserFormTest, ChoosingASchoolFillsPostcodeAndTown) {
   EXPECT_EQ(get("schoolZip")->text(), "") << "typing leaves postcode and town alone";
   auto* entry = get<addons::CompletionEntry>("schoolEntry");
   ASSERT_TRUE(entry->popupVisible());
-  grab(&window, "user-form-school-completion");
+  saveGrab(&window, "user-form-school-completion");
 
   entry->setTextFromMenu(0);
   settle();
@@ -258,14 +258,14 @@ TEST_F(UserFormTest, BackAfterEditsDropsThem) {
 TEST_F(UserFormTest, SaveThatStillReachesADisabledButtonReportsTheMessage) {
   open(core::UserData{});
   scrollToBottom();
-  grab(&window, "user-form-bottom");
+  saveGrab(&window, "user-form-bottom");
   QMetaObject::invokeMethod(saveButton(), "clicked", Q_ARG(bool, false));
   settle();
   QMessageBox* err = findDialog("errorDialog", &window);
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->windowTitle(), "Fehler");
   EXPECT_EQ(err->text().toStdString(), kNameMessage);
-  grab(err, "user-form-error");
+  saveGrab(err, "user-form-error");
   ASSERT_TRUE(answer(err, "okButton"));
   EXPECT_NE(window.findChild<QWidget*>("userForm"), nullptr);
   EXPECT_FALSE(store.reopen()->contains("firstName"));
@@ -284,7 +284,7 @@ TEST_F(UserFormTest, FieldOrderAndTexts) {
   EXPECT_EQ(get<QPushButton>("backButton")->text(), "Zurück zur Hauptseite");
   EXPECT_EQ(saveButton()->text(), "Persönliche Daten speichern");
   EXPECT_EQ(saveButton()->property("importance").toString(), "high");
-  grab(&window, "user-form-top");
+  saveGrab(&window, "user-form-top");
 }
 
 }  // namespace
