@@ -190,6 +190,24 @@ Result<Clock::time_point> parseGermanDate(const std::string& text) {
   return Clock::time_point(std::chrono::sys_days(ymd));
 }
 
+// White space runs become one blank; leading and trailing white space goes.
+std::string normalizedInput(const std::string& text) {
+  std::string out;
+  bool pendingBlank = false;
+  for (std::size_t i = 0; i < text.size();) {
+    Rune r = DecodeRune(text, i);
+    if (r.valid && IsSpace(r.cp)) {
+      pendingBlank = !out.empty();
+    } else {
+      if (pendingBlank) out += ' ';
+      pendingBlank = false;
+      out.append(text, i, r.len);
+    }
+    i += r.len;
+  }
+  return out;
+}
+
 bool hasMinNormalizedLength(const std::string& text, std::size_t n) { return normalizedInput(text).size() >= n; }
 
 std::string routeDestination(const std::vector<std::string>& parts) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/utf8.h"  // TrimSpace and the case mapping, used with these helpers
 
 namespace core {
 
@@ -50,10 +51,5 @@ std::string normalizedInput(const std::string& text);
 bool hasMinNormalizedLength(const std::string& text, std::size_t n);
 std::string routeDestination(const std::vector<std::string>& parts);
 std::vector<std::string> remarkLines(const std::string& text);
-
-// Text helpers shared by the logic libraries.
-std::string TrimSpace(const std::string& s);  // leading and trailing white space removed
-std::string ToUpperUTF8(const std::string& s);
-std::string ToLowerUTF8(const std::string& s);
 
 }  // namespace core

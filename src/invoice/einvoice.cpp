@@ -1,8 +1,8 @@
 #include "invoice/einvoice.h"
 
 #include "config/settings.h"
+#include "core/utf8.h"
 #include "invoice/scanned.h"
-#include "invoice/text.h"
 
 namespace invoice {
 
@@ -19,7 +19,7 @@ core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonTe
   const ScannedData& d = *parsed;
 
   const std::string reference = firstNonEmpty({d.InvoiceNumber, d.Number, d.NumberShort});
-  const std::string itemName = trimSpace(d.ItemName);
+  const std::string itemName = core::TrimSpace(d.ItemName);
   const std::string orderingCode = firstNonEmpty({d.BuyerReference, reference});
   const std::string paymentReference = firstNonEmpty({d.PaymentReference, reference});
   const std::string inboxScheme = firstNonEmpty({d.SellerEndpointScheme, d.EndpointScheme, "EM"});

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "invoice/text.h"
+#include "core/utf8.h"
 
 namespace invoice {
 
 std::string payloadEndpoint(const std::string& email) {
-  std::string trimmed = trimSpace(email);
+  std::string trimmed = core::TrimSpace(email);
   return trimmed.empty() ? std::string(config::kPlaceholderEmail) : trimmed;
 }
 
@@ -62,9 +62,9 @@ void appendJSONString(std::string& out, std::string_view v) {
       ++i;
       continue;
     }
-    Rune r = decodeRune(v, i);
+    core::Rune r = core::DecodeRune(v, i);
     if (!r.valid)
-      appendRune(out, 0xFFFD);
+      core::AppendRune(out, 0xFFFD);
     else if (r.cp == 0x2028)
       out += "\\u2028";
     else if (r.cp == 0x2029)

@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "invoice/text.h"
+#include "core/utf8.h"
 
 namespace invoice {
 
@@ -167,7 +167,7 @@ class Reader {
             } else if (cp >= 0xDC00 && cp < 0xE000) {
               cp = 0xFFFD;
             }
-            if (out) appendRune(*out, cp);
+            if (out) core::AppendRune(*out, cp);
             continue;
           }
           default:
@@ -177,12 +177,12 @@ class Reader {
         pos_ += 2;
         continue;
       }
-      Rune r = decodeRune(in_, pos_);
+      core::Rune r = core::DecodeRune(in_, pos_);
       if (out) {
         if (r.valid)
           out->append(in_.substr(pos_, r.len));
         else
-          appendRune(*out, 0xFFFD);
+          core::AppendRune(*out, 0xFFFD);
       }
       pos_ += r.len;
     }
@@ -353,7 +353,7 @@ class Reader {
 
 std::string firstNonEmpty(std::initializer_list<std::string> candidates) {
   for (const std::string& c : candidates) {
-    std::string t = trimSpace(c);
+    std::string t = core::TrimSpace(c);
     if (!t.empty()) return t;
   }
   return {};
@@ -373,9 +373,9 @@ core::Result<ScannedData> parseScannedData(const std::string& jsonText) {
   d.SellerEndpoint = firstNonEmpty({d.SellerEndpoint, d.Endpoint});
   d.SellerEndpointScheme = firstNonEmpty({d.SellerEndpointScheme, d.EndpointScheme, "EM"});
   d.SellerTaxID = firstNonEmpty({d.SellerTaxID, d.TaxID, "DE999999999"});
-  d.SellerEndpoint = replaceAll(d.SellerEndpoint, "«", "@");
+  d.SellerEndpoint = core::ReplaceAll(d.SellerEndpoint, "«", "@");
 
-  auto blank = [](const std::string& s) { return trimSpace(s).empty(); };
+  auto blank = [](const std::string& s) { return core::TrimSpace(s).empty(); };
   if (blank(d.SellerName)) return core::Fail("missing seller_name");
   if (blank(d.SellerIBAN)) return core::Fail("missing seller_iban");
   if (blank(d.InvoiceNumber) && blank(d.Number) && blank(d.NumberShort)) return core::Fail("missing invoice_number");
@@ -390,12 +390,12 @@ core::Result<ScannedData> parseScannedData(const std::string& jsonText) {
 
 std::vector<lineItemEntry> parseLineItems(const std::string& items) {
   std::vector<lineItemEntry> out;
-  if (trimSpace(items).empty()) return out;
+  if (core::TrimSpace(items).empty()) return out;
   std::size_t start = 0;
   while (start <= items.size()) {
     std::size_t comma = items.find(',', start);
     if (comma == std::string::npos) comma = items.size();
-    std::string part = trimSpace(std::string_view(items).substr(start, comma - start));
+    std::string part = core::TrimSpace(std::string_view(items).substr(start, comma - start));
     start = comma + 1;
 
     // At most three pieces; the third keeps any further ":".
@@ -414,7 +414,7 @@ std::vector<lineItemEntry> parseLineItems(const std::string& items) {
           if (end == third.c_str() + third.size() && errno != ERANGE && std::isfinite(v)) km = v;
         }
       }
-      if (!trimSpace(code).empty()) out.push_back({code, amount, km});
+      if (!core::TrimSpace(code).empty()) out.push_back({code, amount, km});
     }
     if (comma == items.size()) break;
   }
@@ -445,7 +445,7 @@ std::string lineItemLabel(const std::string& code, bool manual, double km) {
 }
 
 std::string buildItemName(const std::string& itemName, const std::string& reference) {
-  std::string name = trimSpace(itemName);
+  std::string name = core::TrimSpace(itemName);
   if (!name.empty()) return name;
   return "Honorar für Veranstaltung " + reference;
 }
@@ -455,9 +455,9 @@ std::string buildItemDescription(const std::string& itemName, const std::string&
 }
 
 std::string extractAmount(const std::string& amount) {
-  std::string s = replaceAll(amount, "€", "");
-  s = trimSpace(s);
-  return replaceAll(s, ",", ".");
+  std::string s = core::ReplaceAll(amount, "€", "");
+  s = core::TrimSpace(s);
+  return core::ReplaceAll(s, ",", ".");
 }
 
 }  // namespace invoice

@@ -5,8 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "core/utf8.h"
 #include "invoice/model.h"
-#include "invoice/text.h"
 
 namespace invoice::model {
 
@@ -26,14 +26,14 @@ std::string xmlText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    Rune r = decodeRune(s, i);
+    core::Rune r = core::DecodeRune(s, i);
     const char32_t c = r.cp;
     const bool allowed = r.valid && (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
                                      (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000);
     if (allowed)
       out.append(s.substr(i, r.len));
     else
-      appendRune(out, 0xFFFD);
+      core::AppendRune(out, 0xFFFD);
     i += r.len;
   }
   return out;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings.h"
+#include "core/json_read.h"
 #include "routes/http.h"
 
 namespace kurvato {
@@ -22,45 +23,21 @@ std::string schoolDatabaseOverride;
 
 // The answers are decoded strictly by type, like a typed record: a member of the wrong type
 // fails, null and missing members leave the zero value.
-core::Status readString(const json& j, const char* key, std::string& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) return core::Error(core::Sprintf("member \"%s\" is not a text", key));
-  out = it->get<std::string>();
-  return std::nullopt;
-}
-
-core::Status readInt(const json& j, const char* key, std::int64_t& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (it->is_number_integer() && !(it->is_number_unsigned() && it->get<std::uint64_t>() > INT64_MAX)) {
-    out = it->get<std::int64_t>();
-    return std::nullopt;
-  }
-  return core::Error(core::Sprintf("member \"%s\" is not a whole number", key));
-}
-
-core::Result<json> parseJSON(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
-  if (j.is_discarded()) return core::Fail("invalid JSON");
-  return j;
-}
-
 core::Result<KurvatoEvent> decodeEvent(const json& j) {
   KurvatoEvent e;
   if (j.is_null()) return e;
   if (!j.is_object()) return core::Fail("event is not an object");
-  if (auto err = readString(j, "vnr", e.Number)) return core::Fail(*err);
-  if (auto err = readString(j, "vtitel", e.Title)) return core::Fail(*err);
-  auto it = j.find("TERMINE");
-  if (it != j.end() && !it->is_null()) {
-    if (!it->is_array()) return core::Fail("member \"TERMINE\" is not a list");
-    for (const auto& d : *it) {
+  if (auto err = core::ReadString(j, "vnr", e.Number)) return core::Fail(*err);
+  if (auto err = core::ReadString(j, "vtitel", e.Title)) return core::Fail(*err);
+  auto dates = core::ReadMember(j, "TERMINE", true);
+  if (!dates) return std::unexpected(dates.error());
+  if (*dates) {
+    for (const auto& d : **dates) {
       kurvatoDate date;
       if (!d.is_null()) {
         if (!d.is_object()) return core::Fail("date is not an object");
-        if (auto err = readInt(d, "tanfang", date.Start)) return core::Fail(*err);
-        if (auto err = readString(d, "tort", date.City)) return core::Fail(*err);
+        if (auto err = core::ReadInt(d, "tanfang", date.Start)) return core::Fail(*err);
+        if (auto err = core::ReadString(d, "tort", date.City)) return core::Fail(*err);
       }
       e.Dates.push_back(std::move(date));
     }
@@ -69,17 +46,16 @@ core::Result<KurvatoEvent> decodeEvent(const json& j) {
 }
 
 core::Result<std::vector<KurvatoEvent>> decodeEventResponse(const std::string& body) {
-  auto j = parseJSON(body);
+  auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
   std::vector<KurvatoEvent> events;
   if (j->is_null()) return events;
-  if (!j->is_object()) return core::Fail("answer is not an object");
   std::int64_t count = 0;
-  if (auto err = readInt(*j, "count", count)) return core::Fail(*err);
-  auto it = j->find("daten");
-  if (it == j->end() || it->is_null()) return events;
-  if (!it->is_object()) return core::Fail("member \"daten\" is not an object");
-  for (const auto& [key, value] : it->items()) {
+  if (auto err = core::ReadInt(*j, "count", count)) return core::Fail(*err);
+  auto data = core::ReadMember(*j, "daten", false);
+  if (!data) return std::unexpected(data.error());
+  if (!*data) return events;
+  for (const auto& [key, value] : (*data)->items()) {
     auto e = decodeEvent(value);
     if (!e) return std::unexpected(e.error());
     events.push_back(std::move(*e));
@@ -88,23 +64,22 @@ core::Result<std::vector<KurvatoEvent>> decodeEventResponse(const std::string& b
 }
 
 core::Result<std::vector<SchoolDatabaseEntry>> decodeSchoolResponse(const std::string& body) {
-  auto j = parseJSON(body);
+  auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
   std::vector<SchoolDatabaseEntry> schools;
   if (j->is_null()) return schools;
-  if (!j->is_object()) return core::Fail("answer is not an object");
   std::string count;
-  if (auto err = readString(*j, "wert", count)) return core::Fail(*err);
-  auto it = j->find("daten");
-  if (it == j->end() || it->is_null()) return schools;
-  if (!it->is_array()) return core::Fail("member \"daten\" is not a list");
-  for (const auto& s : *it) {
+  if (auto err = core::ReadString(*j, "wert", count)) return core::Fail(*err);
+  auto data = core::ReadMember(*j, "daten", true);
+  if (!data) return std::unexpected(data.error());
+  if (!*data) return schools;
+  for (const auto& s : **data) {
     SchoolDatabaseEntry entry;
     if (!s.is_null()) {
       if (!s.is_object()) return core::Fail("school is not an object");
-      if (auto err = readString(s, "NAME", entry.Name)) return core::Fail(*err);
-      if (auto err = readString(s, "PLZ", entry.Zipcode)) return core::Fail(*err);
-      if (auto err = readString(s, "ORT", entry.City)) return core::Fail(*err);
+      if (auto err = core::ReadString(s, "NAME", entry.Name)) return core::Fail(*err);
+      if (auto err = core::ReadString(s, "PLZ", entry.Zipcode)) return core::Fail(*err);
+      if (auto err = core::ReadString(s, "ORT", entry.City)) return core::Fail(*err);
     }
     schools.push_back(std::move(entry));
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "core/utf8.h"
 #include "mailer/process.h"
 
 namespace mailer {
@@ -23,12 +24,6 @@ std::string trimLower(const std::string& s) {
 bool fileStatusReadable(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
-    text.replace(pos, from.size(), to);
-  return text;
 }
 
 // "<program>: <cause>: <output>", keeping the cause testable.
@@ -153,7 +148,7 @@ core::Status composeThunderbird(const std::string& to, const std::string& subjec
   return core::Error(kErrThunderbirdNotFound);
 }
 
-std::string thunderbirdValue(const std::string& text) { return replaceAll(text, "'", "\u2019"); }
+std::string thunderbirdValue(const std::string& text) { return core::ReplaceAll(text, "'", "\u2019"); }
 
 std::string thunderbirdAttachmentRef(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') return path;  // drive letter

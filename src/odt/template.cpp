@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+#include "core/utf8.h"
+
 namespace odt {
 
 namespace {
@@ -48,28 +50,6 @@ std::string Filename(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  std::size_t n;
-  std::uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  if (cp == 0xFFFE || cp == 0xFFFF) return 0;
-  return n;
-}
-
 // Every printed value becomes XML character data: markup characters as entity references, control
 // characters XML cannot hold dropped, broken UTF-8 as U+FFFD, so no value can break the document.
 std::string EscapeXML(const std::string& s) {
@@ -89,14 +69,15 @@ std::string EscapeXML(const std::string& s) {
       ++i;
       continue;
     }
-    std::size_t n = Utf8Length(s, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";
+    // XML cannot hold U+FFFE and U+FFFF either; like broken bytes, each of their bytes becomes U+FFFD.
+    core::Rune r = core::DecodeRune(s, i);
+    if (!r.valid || r.cp == 0xFFFE || r.cp == 0xFFFF) {
+      core::AppendRune(out, core::kReplacementChar);
       ++i;
       continue;
     }
-    out.append(s, i, n);
-    i += n;
+    out.append(s, i, r.len);
+    i += r.len;
   }
   return out;
 }

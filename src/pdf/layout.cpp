@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "config/settings.h"
+#include "core/utf8.h"
 #include "pdf/logo.h"
 
 namespace pdf {
@@ -39,35 +40,11 @@ char toCP1252(char32_t cp) {
 std::string utf8ToCP1252(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(toCP1252(c));
-      ++i;
-      continue;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      // One "." per broken byte, then carry on with the next byte.
-      out.push_back('.');
-      ++i;
-      continue;
-    }
-    out.push_back(toCP1252(cp));
-    i += len;
+  for (std::size_t i = 0; i < s.size();) {
+    // One "." per broken byte, then carry on with the next byte.
+    core::Rune r = core::DecodeRune(s, i);
+    out.push_back(r.valid ? toCP1252(r.cp) : '.');
+    i += r.len;
   }
   return out;
 }
@@ -328,14 +305,7 @@ void Document::Image(const std::string& name, std::string_view png, double x, do
   } else {
     img = HPDF_LoadPngImageFromMem(impl_->pdf, reinterpret_cast<const HPDF_BYTE*>(png.data()),
                                    static_cast<HPDF_UINT>(png.size()));
-    if (!Ok()) {
-      err_ = core::Error::Wrap(core::Sprintf("could not load image \"%s\": %%w", name.c_str()), *err_);
-      return;
-    }
-    if (!img) {
-      SetError(core::Error(core::Sprintf("could not load image \"%s\"", name.c_str())));
-      return;
-    }
+    if (!imageLoaded(img, name)) return;
     // The writer compresses an image's own stream but not the transparency mask it derives
     // from a PNG's alpha channel; without this the logo alone adds some 200 KB to every claim.
     if (auto* smask = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(img, "SMask", HPDF_OCLASS_DICT)))
@@ -343,6 +313,18 @@ void Document::Image(const std::string& name, std::string_view png, double x, do
     impl_->images[name] = img;
   }
   drawImage(img, x, y, w, h);
+}
+
+bool Document::imageLoaded(void* image, const std::string& name) {
+  if (!Ok()) {
+    err_ = core::Error::Wrap(core::Sprintf("could not load image \"%s\": %%w", name.c_str()), *err_);
+    return false;
+  }
+  if (!image) {
+    SetError(core::Error(core::Sprintf("could not load image \"%s\"", name.c_str())));
+    return false;
+  }
+  return true;
 }
 
 void Document::drawImage(void* image, double x, double y, double w, double h) {
@@ -431,14 +413,7 @@ void Document::Image(const std::string& name, const PreparedImage& prepared, dou
       // Soft masks came with PDF 1.4.
       if (impl_->pdf->pdf_version < HPDF_VER_14) impl_->pdf->pdf_version = HPDF_VER_14;
     }
-    if (!Ok()) {
-      err_ = core::Error::Wrap(core::Sprintf("could not load image \"%s\": %%w", name.c_str()), *err_);
-      return;
-    }
-    if (!img) {
-      SetError(core::Error(core::Sprintf("could not load image \"%s\"", name.c_str())));
-      return;
-    }
+    if (!imageLoaded(img, name)) return;
     impl_->images[name] = img;
   }
   drawImage(img, x, y, w, h);

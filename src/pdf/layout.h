@@ -119,6 +119,8 @@ class Document {
   void rect(double x, double y, double w, double h, bool fill, bool stroke);
   void line(double x1, double y1, double x2, double y2);
   void text(double x, double y, std::string_view text);
+  // False, with the error held, when loading the image went wrong.
+  bool imageLoaded(void* image, const std::string& name);
   void drawImage(void* image, double x, double y, double w, double h);
   int charWidth(unsigned char c) const;
 };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings.h"
+#include "core/json_read.h"
 #include "core/registries.h"
 #include "routes/http.h"
 
@@ -39,50 +40,25 @@ double parseDecimal(std::string_view text) {
   return x;
 }
 
-core::Status readNumber(const json& j, const char* key, double& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number()) return core::Error(core::Sprintf("member \"%s\" is not a number", key));
-  out = it->get<double>();
-  return std::nullopt;
-}
-
-// Finds an optional member that must be an object; null and missing give nullptr.
-core::Result<const json*> member(const json& j, const char* key, bool wantArray) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return static_cast<const json*>(nullptr);
-  if (wantArray ? !it->is_array() : !it->is_object())
-    return core::Fail(core::Sprintf("member \"%s\" is not %s", key, wantArray ? "a list" : "an object"));
-  return &*it;
-}
-
-core::Result<json> parseObject(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
-  if (j.is_discarded()) return core::Fail("invalid JSON");
-  if (!j.is_null() && !j.is_object()) return core::Fail("answer is not an object");
-  return j;
-}
-
 // Decodes a geocoding answer into the coordinates of each feature.
 core::Result<std::vector<Coordinates>> decodeGeocode(const std::string& body) {
-  auto j = parseObject(body);
+  auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
   std::vector<Coordinates> out;
   if (j->is_null()) return out;
-  auto features = member(*j, "features", true);
+  auto features = core::ReadMember(*j, "features", true);
   if (!features) return std::unexpected(features.error());
   if (!*features) return out;
   for (const auto& f : **features) {
     Coordinates c;
     if (!f.is_null()) {
       if (!f.is_object()) return core::Fail("feature is not an object");
-      auto geometry = member(f, "geometry", false);
+      auto geometry = core::ReadMember(f, "geometry", false);
       if (!geometry) return std::unexpected(geometry.error());
       if (*geometry) {
-        auto type = (*geometry)->find("type");
-        if (type != (*geometry)->end() && !type->is_null() && !type->is_string())
-          return core::Fail("member \"type\" is not a text");
-        auto coords = member(**geometry, "coordinates", true);
+        std::string type;
+        if (auto err = core::ReadString(**geometry, "type", type)) return core::Fail(*err);
+        auto coords = core::ReadMember(**geometry, "coordinates", true);
         if (!coords) return std::unexpected(coords.error());
         if (*coords) {
           std::size_t i = 0;
@@ -100,25 +76,25 @@ core::Result<std::vector<Coordinates>> decodeGeocode(const std::string& body) {
 }
 
 core::Result<std::vector<Route>> decodeDirections(const std::string& body) {
-  auto j = parseObject(body);
+  auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
   std::vector<Route> out;
   if (j->is_null()) return out;
-  auto features = member(*j, "features", true);
+  auto features = core::ReadMember(*j, "features", true);
   if (!features) return std::unexpected(features.error());
   if (!*features) return out;
   for (const auto& f : **features) {
     Route r;
     if (!f.is_null()) {
       if (!f.is_object()) return core::Fail("feature is not an object");
-      auto props = member(f, "properties", false);
+      auto props = core::ReadMember(f, "properties", false);
       if (!props) return std::unexpected(props.error());
       if (*props) {
-        auto summary = member(**props, "summary", false);
+        auto summary = core::ReadMember(**props, "summary", false);
         if (!summary) return std::unexpected(summary.error());
         if (*summary) {
-          if (auto err = readNumber(**summary, "distance", r.Distance)) return core::Fail(*err);
-          if (auto err = readNumber(**summary, "duration", r.Duration)) return core::Fail(*err);
+          if (auto err = core::ReadNumber(**summary, "distance", r.Distance)) return core::Fail(*err);
+          if (auto err = core::ReadNumber(**summary, "duration", r.Duration)) return core::Fail(*err);
         }
       }
     }

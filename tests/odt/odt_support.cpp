@@ -1,55 +1,15 @@
 #include "odt_support.h"
 
-#include <png.h>
-#include <qrencode.h>
 #include <zip.h>
 
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <memory>
 
 #include <pugixml.hpp>
 
 #include "support/testutil.h"
 
 namespace odttest {
-
-std::string QRPNG(const std::string& text) {
-  std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), QRcode_free);
-  if (!qr) return {};
-  const int size = 256;
-  const int modules = qr->width + 8;  // quiet zone of four modules on each side
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(size);
-  for (int y = 0; y < size; ++y) {
-    int my = y * modules / size - 4;
-    for (int x = 0; x < size; ++x) {
-      int mx = x * modules / size - 4;
-      bool dark = mx >= 0 && my >= 0 && mx < qr->width && my < qr->width && (qr->data[my * qr->width + mx] & 1);
-      row[x] = dark ? 0 : 255;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
 
 std::vector<Entry> ReadZip(const std::string& bytes) {
   std::vector<Entry> entries;

@@ -1,14 +1,11 @@
 #pragma once
-// Helpers of the ODT tests: a real QR PNG, reading packages back with libzip, the text of a content part.
+// Helpers of the ODT tests: reading packages back with libzip, the text of a content part.
 #include <string>
 #include <vector>
 
 #include "odt/record.h"
 
 namespace odttest {
-
-// A 256 x 256 QR code PNG of text (level M).
-std::string QRPNG(const std::string& text);
 
 struct Entry {
   std::string name;

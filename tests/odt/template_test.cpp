@@ -12,6 +12,7 @@
 #include "config/embedded.h"
 #include "config/settings.h"
 #include "odt_support.h"
+#include "support/qr_png.h"
 #include "support/testutil.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ class FilledTemplate : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(FilledTemplate, IsAValidPackageWithTheQRCodeAndAllTexts) {
   const auto& c = GetParam();
-  const std::string qr = odttest::QRPNG("#[\"t\":\"" + c.kind + "\"]#");
+  const std::string qr = testutil::QRPNG("#[\"t\":\"" + c.kind + "\"]#");
   ASSERT_FALSE(qr.empty());
   Filled filled = Fill(c.kind, c.record(), {qr});
   ASSERT_FALSE(filled.package.empty());
@@ -224,7 +225,7 @@ TEST(Escaping, ValuesShowAsTyped) {
   odt::SetUser(record, user);
   record.Set("Event.Name", "Kurs </text:p><text:p>{{Sum}}");
   record.Set("RemarksLines", std::vector<std::string>{"A & B < C", "bell\x07 and broken \xC3( byte"});
-  Filled filled = Fill("honorar", std::move(record), {odttest::QRPNG("x")});
+  Filled filled = Fill("honorar", std::move(record), {testutil::QRPNG("x")});
   testutil::SaveOutput("odt", "honorar-escaped.odt", filled.package);
   const std::string content = ContentOf(filled.package);
   ASSERT_EQ(odttest::XMLLint(content), "");
@@ -251,7 +252,7 @@ TEST_P(Conditions, PrintOnlyWhenTheyShould) {
   const auto& c = GetParam();
   odt::Record r = c.base();
   c.change(r);
-  Filled filled = Fill(c.kind, std::move(r), {odttest::QRPNG("x")});
+  Filled filled = Fill(c.kind, std::move(r), {testutil::QRPNG("x")});
   const std::string content = ContentOf(filled.package);
   ASSERT_EQ(odttest::XMLLint(content), "");
   const std::string text = ParagraphText(content);
@@ -470,8 +471,8 @@ TEST(TemporaryFiles, LiveInAPrivateFolderAndGoWithClose) {
   EXPECT_EQ(t.TempFiles(), std::vector<std::string>{(dir / "honorar-vorlage.odt").string()});
 
   // Two runs on one template: each rewrites content.xml, Close still succeeds.
-  ASSERT_TRUE(t.Execute(odttest::SpeakerRecord(), {odttest::QRPNG("a")}));
-  auto second = t.Execute(odttest::SpeakerRecord(), {odttest::QRPNG("b")});
+  ASSERT_TRUE(t.Execute(odttest::SpeakerRecord(), {testutil::QRPNG("a")}));
+  auto second = t.Execute(odttest::SpeakerRecord(), {testutil::QRPNG("b")});
   ASSERT_TRUE(second);
   EXPECT_EQ(t.TempFiles(), (std::vector<std::string>{(dir / "honorar-vorlage.odt").string(), (dir / "content.xml").string()}));
   EXPECT_TRUE(fs::exists(dir / "content.xml"));
@@ -586,7 +587,7 @@ TEST(LibreOffice, ConvertsEachKindWhenInstalled) {
                      K{"dolmetscher", odttest::TranslatorRecord, "Honorarkostenabrechnung"},
                      K{"coaching", odttest::CoachingRecord, "Verwendungszweck"},
                      K{"rka-wb", odttest::FurtherTrainingRecord, "Fahrtkosten-Zusammenstellung"}}) {
-    Filled filled = Fill(k.kind, k.record(), {odttest::QRPNG(k.kind)});
+    Filled filled = Fill(k.kind, k.record(), {testutil::QRPNG(k.kind)});
     auto odtPath = dir / (k.kind + ".odt");
     testutil::WriteFile(odtPath, filled.package);
     auto conv = testutil::RunCommand("cd '" + dir.string() + "' && soffice --headless --convert-to pdf '" +

@@ -4,9 +4,9 @@
 
 #include "pdf/documents.h"
 #include "pdf/layout.h"
-#include "pdf_qr_helper.h"
 #include "pdf_samples.h"
 #include "pdf_tools.h"
+#include "support/qr_png.h"
 #include "support/testutil.h"
 
 namespace {
@@ -132,7 +132,7 @@ TEST(CostTable, ManyRowsRunOntoMorePagesAndTheQRCodeStaysOnTheLast) {
   for (int i = 1; i <= 60; ++i) d.Rows.push_back({core::Sprintf("Position %d", i), core::Sprintf("%d,00 €", i), false});
   d.Rows.push_back({"Gesamtbetrag", "1830,00 €", true});
   const std::string payload = pdftest::SamplePayload();
-  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG(payload), d);
+  auto bytes = pdf::RenderSpeakerPDF(testutil::QRPNG(payload), d);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
   pdftest::SaveForInspection(*bytes, "speaker-two-pages");
   auto file = pdftest::WritePDF(*bytes, "long");
@@ -155,7 +155,7 @@ TEST(AddQR, FixedPlaceEvenWhenTheFooterRanBelowIt) {
   ASSERT_GT(doc->GetY(), 241);
   ASSERT_EQ(doc->PageCount(), 1);
   const std::string payload = "#[\"ty\":\"wb\"]#";
-  pdf::addQR(*doc, tr, "WB-1", pdftest::QRPNG(payload));
+  pdf::addQR(*doc, tr, "WB-1", testutil::QRPNG(payload));
   auto bytes = pdf::exportBytes(*doc);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
   auto file = pdftest::WritePDF(*bytes, "low-footer");
@@ -169,7 +169,7 @@ TEST(Documents, SpeakerWithoutEventNumberHasNoNumberLinesButItsQRCode) {
   auto d = pdftest::SpeakerSample();
   d.EventNumber.clear();
   const std::string payload = pdftest::SamplePayload();
-  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG(payload), d);
+  auto bytes = pdf::RenderSpeakerPDF(testutil::QRPNG(payload), d);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
   auto file = pdftest::WritePDF(*bytes, "no-number");
   EXPECT_EQ(pdftest::PDFText(file).find("Veranstaltungsnummer"), std::string::npos);
@@ -194,7 +194,7 @@ TEST(Documents, EmptyPartsAndOptionalSumsAreLeftOut) {
   d.Contact.clear();
   d.Attachments.clear();
   d.ManualKm = false;
-  auto bytes = pdf::RenderFurtherTrainingPDF(pdftest::QRPNG("x"), d);
+  auto bytes = pdf::RenderFurtherTrainingPDF(testutil::QRPNG("x"), d);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
   std::string text = pdftest::PDFText(pdftest::WritePDF(*bytes, "ft-short"));
   EXPECT_NE(text.find("davon Fahrtkosten PKW:"), std::string::npos);
@@ -220,7 +220,7 @@ TEST(Documents, HugeTextsStillGiveADocument) {
   d.Address = std::string(100000, 'x');
   d.Remarks = std::string(70000, 'y') + " Ende";
   d.Rows.push_back({std::string(70000, 'w'), std::string(70000, '1'), false});
-  auto bytes = pdf::RenderSpeakerPDF(pdftest::QRPNG("x"), d);
+  auto bytes = pdf::RenderSpeakerPDF(testutil::QRPNG("x"), d);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
   auto file = pdftest::WritePDF(*bytes, "huge");
   int pages = pdftest::PDFPages(file);

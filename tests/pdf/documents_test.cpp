@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "pdf/documents.h"
-#include "pdf_qr_helper.h"
 #include "pdf_samples.h"
 #include "pdf_tools.h"
+#include "support/qr_png.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class ClaimDocuments : public ::testing::TestWithParam<DocumentCase> {};
 TEST_P(ClaimDocuments, TextsInOrderAndReadableQRCode) {
   const auto& c = GetParam();
   const std::string qrText = pdftest::SamplePayload();
-  auto pdf = c.render(pdftest::QRPNG(qrText));
+  auto pdf = c.render(testutil::QRPNG(qrText));
   ASSERT_TRUE(pdf.has_value()) << pdf.error().message();
   ASSERT_EQ(pdf->substr(0, 5), "%PDF-");
   pdftest::SaveForInspection(*pdf, c.name);

@@ -2,12 +2,12 @@
 
 #include <QChar>
 #include <QList>
-#include <QStringList>
 #include <QString>
 #include <set>
 
 #include "config/settings.h"
 #include "core/numeric.h"
+#include "core/utf8.h"
 
 namespace screens {
 
@@ -68,20 +68,26 @@ std::string contactEmail(const std::string& contactName) {
 }
 
 std::vector<std::string> normalizedNameParts(const std::string& name) {
-  QString spelled;
-  for (QChar c : QString::fromStdString(name)) {
-    switch (c.unicode()) {
-      case u'ä': case u'Ä': spelled += u"ae"; break;
-      case u'ö': case u'Ö': spelled += u"oe"; break;
-      case u'ü': case u'Ü': spelled += u"ue"; break;
-      case u'ß': spelled += u"ss"; break;
-      default: spelled += c;
+  // Umlauts and ß spelled out; every run of white space ends a field.
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < name.size();) {
+    core::Rune r = core::DecodeRune(name, i);
+    if (r.valid && core::IsSpace(r.cp)) {
+      if (!fields.back().empty()) fields.emplace_back();
+    } else {
+      switch (r.cp) {
+        case U'ä': case U'Ä': fields.back() += "ae"; break;
+        case U'ö': case U'Ö': fields.back() += "oe"; break;
+        case U'ü': case U'Ü': fields.back() += "ue"; break;
+        case U'ß': fields.back() += "ss"; break;
+        default: fields.back().append(name, i, r.len);
+      }
     }
+    i += r.len;
   }
   std::vector<std::string> parts;
-  // simplified() turns every run of white space into one blank.
-  for (const QString& field : spelled.simplified().split(QChar(' '), Qt::SkipEmptyParts)) {
-    std::string part = normalizedEmailPart(field.toStdString());
+  for (const std::string& field : fields) {
+    std::string part = normalizedEmailPart(field);
     if (!part.empty() && !isNameTitle(part)) parts.push_back(std::move(part));
   }
   return parts;

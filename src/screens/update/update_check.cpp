@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "config/settings.h"
+#include "core/json_read.h"
 #include "routes/http.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
@@ -32,13 +33,7 @@ std::function<void(const QUrl&)> urlOpener;
 
 std::string ownVersion() { return std::string(config::kAppVersion); }
 
-core::Status readString(const json& j, const char* key, std::string& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) return core::Error(core::Sprintf("member \"%s\" is not a text", key));
-  out = it->get<std::string>();
-  return std::nullopt;
-}
+core::Status readString(const json& j, const char* key, std::string& out) { return core::ReadString(j, key, out); }
 
 core::Result<remoteVersion> decodeManifest(const std::string& body) {
   json j = json::parse(body, nullptr, false);

@@ -1,56 +1,41 @@
-// UTF-8 text helpers: white space trimming and Unicode simple case mapping.
-#include <cstdint>
-#include <string>
-
-#include "core/numeric.h"
+#include "core/utf8.h"
 
 namespace core {
-namespace {
 
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i. Invalid bytes are
-// returned as themselves (>= 0x110000 marker) so they pass through unchanged.
-constexpr char32_t kInvalid = 0x110000;
-
-char32_t decode(const std::string& s, std::size_t& i, std::size_t& len) {
-  auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    len = 1;
-    return b;
-  }
-  int n = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b & 0xE0) == 0xC0) {
-    n = 1, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 2, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 3, cp = b & 0x07, min = 0x10000;
+Rune DecodeRune(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1, true};
+  const Rune bad{kReplacementChar, 1, false};
+  std::size_t len;
+  char32_t cp;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;       // no overlong forms
+    if (b0 == 0xED) hi = 0x9F;       // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;       // nothing above U+10FFFF
   } else {
-    len = 1;
-    return kInvalid;
+    return bad;
   }
-  if (i + n >= s.size()) {
-    len = 1;
-    return kInvalid;
+  if (i + len > s.size()) return bad;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+    if (b < l || b > h) return bad;
+    cp = (cp << 6) | (b & 0x3F);
   }
-  for (int k = 1; k <= n; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) {
-      len = 1;
-      return kInvalid;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    len = 1;
-    return kInvalid;
-  }
-  len = static_cast<std::size_t>(n) + 1;
-  return cp;
+  return {cp, len, true};
 }
 
-void encode(char32_t cp, std::string& out) {
+void AppendRune(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -68,7 +53,21 @@ void encode(char32_t cp, std::string& out) {
   }
 }
 
-bool isSpace(char32_t c) {
+std::string ValidUTF8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    if (r.valid)
+      out.append(s.substr(i, r.len));
+    else
+      AppendRune(out, kReplacementChar);
+    i += r.len;
+  }
+  return out;
+}
+
+bool IsSpace(char32_t c) {
   switch (c) {
     case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
     case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
@@ -78,6 +77,25 @@ bool isSpace(char32_t c) {
       return c >= 0x2000 && c <= 0x200A;
   }
 }
+
+std::string TrimSpace(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size()) {
+    Rune r = DecodeRune(s, begin);
+    if (!r.valid || !IsSpace(r.cp)) break;
+    begin += r.len;
+  }
+  // Walk forward once, remembering where the last non-space rune ends.
+  std::size_t end = begin;
+  for (std::size_t i = begin; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    i += r.len;
+    if (!r.valid || !IsSpace(r.cp)) end = i;
+  }
+  return std::string(s.substr(begin, end - begin));
+}
+
+namespace {
 
 // Pairs where the upper-case letter is even and the lower-case letter the next odd code point.
 bool evenUpperPair(char32_t c) {
@@ -131,61 +149,30 @@ char32_t toLower(char32_t c) {
 }
 
 template <class F>
-std::string mapRunes(const std::string& s, F f) {
+std::string mapRunes(std::string_view s, F f) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    std::size_t len = 1;
-    char32_t cp = decode(s, i, len);
-    if (cp == kInvalid)
-      out += s[i];
+    Rune r = DecodeRune(s, i);
+    if (r.valid)
+      AppendRune(out, f(r.cp));
     else
-      encode(f(cp), out);
-    i += len;
+      out += s[i];
+    i += r.len;
   }
   return out;
 }
 
 }  // namespace
 
-std::string TrimSpace(const std::string& s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t len = 1;
-    char32_t cp = decode(s, start, len);
-    if (cp == kInvalid || !isSpace(cp)) break;
-    start += len;
-  }
-  // Scan forward once, remembering where the last non-space ends.
-  std::size_t end = start;
-  for (std::size_t i = start; i < s.size();) {
-    std::size_t len = 1;
-    char32_t cp = decode(s, i, len);
-    i += len;
-    if (cp == kInvalid || !isSpace(cp)) end = i;
-  }
-  return s.substr(start, end - start);
-}
+std::string ToUpperUTF8(std::string_view s) { return mapRunes(s, toUpper); }
+std::string ToLowerUTF8(std::string_view s) { return mapRunes(s, toLower); }
 
-std::string ToUpperUTF8(const std::string& s) { return mapRunes(s, toUpper); }
-std::string ToLowerUTF8(const std::string& s) { return mapRunes(s, toLower); }
-
-std::string normalizedInput(const std::string& text) {
-  std::string out;
-  bool pendingBlank = false;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = 1;
-    char32_t cp = decode(text, i, len);
-    if (cp != kInvalid && isSpace(cp)) {
-      pendingBlank = !out.empty();
-    } else {
-      if (pendingBlank) out += ' ';
-      pendingBlank = false;
-      out.append(text, i, len);
-    }
-    i += len;
-  }
-  return out;
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  if (from.empty()) return s;
+  for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+    s.replace(pos, from.size(), to);
+  return s;
 }
 
 }  // namespace core

@@ -1,0 +1,40 @@
+#pragma once
+// UTF-8 text helpers shared by the logic libraries: decoding, encoding, repair, trimming and
+// Unicode simple case mapping.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// One decoded UTF-8 sequence. Only shortest forms of U+0000..U+10FFFF without surrogates are
+// valid; a bad or cut-off sequence is {U+FFFD, 1, false}, so every bad byte is handled on its own.
+struct Rune {
+  char32_t cp;
+  std::size_t len;
+  bool valid;
+};
+Rune DecodeRune(std::string_view s, std::size_t i);
+
+// Appends the UTF-8 encoding of cp.
+void AppendRune(std::string& out, char32_t cp);
+
+// Every invalid byte replaced by U+FFFD.
+std::string ValidUTF8(std::string_view s);
+
+// ASCII white space and the Unicode space characters.
+bool IsSpace(char32_t c);
+
+// Leading and trailing white space removed; invalid bytes count as text.
+std::string TrimSpace(std::string_view s);
+
+// Simple case mapping of Latin, Greek and Cyrillic letters; invalid bytes pass through unchanged.
+std::string ToUpperUTF8(std::string_view s);
+std::string ToLowerUTF8(std::string_view s);
+
+// Every occurrence of from replaced by to (nothing when from is empty).
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
+
+}  // namespace core

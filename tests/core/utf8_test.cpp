@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "core/json_read.h"
+#include "core/utf8.h"
+
+namespace {
+
+TEST(UTF8, DecodeRuneAcceptsOnlyShortestFormsOfScalarValues) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    char32_t cp;
+    std::size_t len;
+    bool valid;
+  } cases[] = {
+      {"ascii", "A", U'A', 1, true},
+      {"two bytes", "\xC3\xA4", U'ä', 2, true},
+      {"three bytes", "\xE2\x82\xAC", U'€', 3, true},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, true},
+      {"highest", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
+      {"overlong two", "\xC0\x80", 0xFFFD, 1, false},
+      {"overlong three", "\xE0\x80\x80", 0xFFFD, 1, false},
+      {"overlong four", "\xF0\x80\x80\x80", 0xFFFD, 1, false},
+      {"surrogate", "\xED\xA0\x80", 0xFFFD, 1, false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 0xFFFD, 1, false},
+      {"lone continuation", "\x80", 0xFFFD, 1, false},
+      {"cut off", "\xE2\x82", 0xFFFD, 1, false},
+      {"bad continuation", "\xC3(", 0xFFFD, 1, false},
+  };
+  for (const auto& c : cases) {
+    core::Rune r = core::DecodeRune(c.bytes, 0);
+    EXPECT_EQ(r.cp, c.cp) << c.name;
+    EXPECT_EQ(r.len, c.len) << c.name;
+    EXPECT_EQ(r.valid, c.valid) << c.name;
+  }
+}
+
+TEST(UTF8, EncodingRepairAndReplacing) {
+  for (char32_t cp : {char32_t{0x41}, char32_t{0xE4}, char32_t{0x20AC}, char32_t{0x1F600}}) {
+    std::string s;
+    core::AppendRune(s, cp);
+    core::Rune r = core::DecodeRune(s, 0);
+    EXPECT_TRUE(r.valid && r.cp == cp && r.len == s.size()) << static_cast<unsigned>(cp);
+  }
+  // Each bad byte on its own becomes U+FFFD.
+  EXPECT_EQ(core::ValidUTF8("a\xE2\x82" "b\xFF"), "a\uFFFD\uFFFD" "b\uFFFD");
+  EXPECT_EQ(core::ValidUTF8("Straße"), "Straße");
+  EXPECT_EQ(core::ReplaceAll("a,b,,c", ",", ", "), "a, b, , c");
+  EXPECT_EQ(core::ReplaceAll("abc", "", "x"), "abc");
+  EXPECT_EQ(core::TrimSpace("\u3000\xFF \u2009"), "\xFF");
+}
+
+TEST(JSONRead, TypesAreCheckedNullAndMissingKeepTheValue) {
+  auto j = core::ParseJSONObject(
+      R"({"s":"x","i":7,"big":18446744073709551615,"f":1.5,"n":null,"l":[1],"o":{}})");
+  ASSERT_TRUE(j);
+  std::string s = "keep";
+  EXPECT_FALSE(core::ReadString(*j, "n", s));
+  EXPECT_FALSE(core::ReadString(*j, "missing", s));
+  EXPECT_EQ(s, "keep");
+  EXPECT_FALSE(core::ReadString(*j, "s", s));
+  EXPECT_EQ(s, "x");
+  EXPECT_EQ(core::ReadString(*j, "i", s)->message(), "member \"i\" is not a text");
+
+  std::int64_t i = 0;
+  EXPECT_FALSE(core::ReadInt(*j, "i", i));
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(core::ReadInt(*j, "big", i)->message(), "member \"big\" is not a whole number");
+  EXPECT_EQ(core::ReadInt(*j, "f", i)->message(), "member \"f\" is not a whole number");
+
+  double d = 0;
+  EXPECT_FALSE(core::ReadNumber(*j, "f", d));
+  EXPECT_EQ(d, 1.5);
+  EXPECT_EQ(core::ReadNumber(*j, "s", d)->message(), "member \"s\" is not a number");
+
+  auto list = core::ReadMember(*j, "l", true);
+  ASSERT_TRUE(list);
+  EXPECT_NE(*list, nullptr);
+  EXPECT_EQ(*core::ReadMember(*j, "n", false), nullptr);
+  EXPECT_EQ(core::ReadMember(*j, "o", true).error().message(), "member \"o\" is not a list");
+  EXPECT_EQ(core::ReadMember(*j, "l", false).error().message(), "member \"l\" is not an object");
+
+  EXPECT_EQ(core::ParseJSONObject("{").error().message(), "invalid JSON");
+  EXPECT_EQ(core::ParseJSONObject("[]").error().message(), "answer is not an object");
+  EXPECT_TRUE(core::ParseJSONObject("null"));
+}
+
+}  // namespace
