@@ -1,11 +1,15 @@
 #include "screens/widgets/dialogs.h"
 
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace screens {
 
 namespace {
+
+constexpr int kMinTextWidth = 280;  // icon and text together
 
 // A dialog asked for before its window is on screen (the first-start offer) waits until the
 // event loop runs, so it opens over the window instead of behind it.
@@ -43,8 +47,11 @@ QMessageBox* newMessageBox(QWidget* parent, QMessageBox::Icon icon, const QStrin
   box->setWindowTitle(title);
   box->setText(text);
   box->setTextFormat(Qt::PlainText);
-  // Short texts would leave a box barely wider than its buttons.
-  box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 220px; }"));
+  // Short texts would leave a box barely wider than its buttons. A spacer below the text, not
+  // a minimum width on the label, which would clip a text a little wider than the minimum.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(kMinTextWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                  1, grid->columnCount());
   return box;
 }
 
