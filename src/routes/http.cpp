@@ -1,19 +1,13 @@
 #include "routes/http.h"
 
-#include <curl/curl.h>
+#include "routes/curl_api.h"
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace routes {
 
 namespace {
-
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 const char* reasonPhrase(long code) {
   switch (code) {
@@ -84,10 +78,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t n, void* user) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  const CurlAPI* api;
+  void operator()(CURL* h) const { api->easy_cleanup(h); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  const CurlAPI* api;
+  void operator()(CURLU* u) const { api->url_cleanup(u); }
 };
 
 std::unexpected<HttpFailure> fail(HttpStage stage, std::string message) {
@@ -97,20 +93,22 @@ std::unexpected<HttpFailure> fail(HttpStage stage, std::string message) {
 }  // namespace
 
 std::expected<HttpResponse, HttpFailure> HttpGet(const HttpRequest& request) {
-  globalInit();
-  std::unique_ptr<CURL, CurlDeleter> h(curl_easy_init());
+  std::string loadError;
+  const CurlAPI* api = curlAPI(&loadError);
+  if (!api) return fail(HttpStage::Create, loadError);
+  std::unique_ptr<CURL, CurlDeleter> h(api->easy_init(), CurlDeleter{api});
   if (!h) return fail(HttpStage::Create, "could not create HTTP client");
 
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  std::unique_ptr<CURLU, UrlDeleter> url(api->url(), UrlDeleter{api});
   if (!url) return fail(HttpStage::Create, "could not create URL handle");
-  if (CURLUcode uc = curl_url_set(url.get(), CURLUPART_URL, request.url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (CURLUcode uc = api->url_set(url.get(), CURLUPART_URL, request.url.c_str(), CURLU_NON_SUPPORT_SCHEME);
       uc != CURLUE_OK)
-    return fail(HttpStage::Create, core::Sprintf("invalid URL %s: %s", request.url.c_str(), curl_url_strerror(uc)));
+    return fail(HttpStage::Create, core::Sprintf("invalid URL %s: %s", request.url.c_str(), api->url_strerror(uc)));
   char* scheme = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+  if (api->url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
     return fail(HttpStage::Create, "invalid URL: no scheme");
   std::string schemeText(scheme);
-  curl_free(scheme);
+  api->free(scheme);
   if (schemeText != "http" && schemeText != "https")
     return fail(HttpStage::Create, core::Sprintf("unsupported protocol scheme \"%s\"", schemeText.c_str()));
 
@@ -118,26 +116,26 @@ std::expected<HttpResponse, HttpFailure> HttpGet(const HttpRequest& request) {
   t.maxBody = request.maxBodyBytes;
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* c = h.get();
-  curl_easy_setopt(c, CURLOPT_CURLU, url.get());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // a proxy never serves loopback
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  if (!request.userAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
-  if (!request.cookie.empty()) curl_easy_setopt(c, CURLOPT_COOKIE, request.cookie.c_str());
+  api->easy_setopt(c, CURLOPT_CURLU, url.get());
+  api->easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // a proxy never serves loopback
+  api->easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  api->easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  api->easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  api->easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  api->easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (!request.userAgent.empty()) api->easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (!request.cookie.empty()) api->easy_setopt(c, CURLOPT_COOKIE, request.cookie.c_str());
 
-  CURLcode rc = curl_easy_perform(c);
+  CURLcode rc = api->easy_perform(c);
   auto curlText = [&] {
-    return errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    return errbuf[0] ? std::string(errbuf) : std::string(api->easy_strerror(rc));
   };
 
   if (t.status > 0 && t.status != 200)

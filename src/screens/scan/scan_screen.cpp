@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "invoice/einvoice.h"
-#include "invoice/text.h"
+#include "core/utf8.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
 #include "screens/widgets/widgets.h"
@@ -198,13 +198,13 @@ std::optional<std::string> extractScanPayload(const std::string& text) {
     const std::size_t second = text.find('#', first + 1);
     if (second != std::string::npos && second > first + 1) return text.substr(first + 1, second - first - 1);
   }
-  std::string trimmed = invoice::trimSpace(text);
+  std::string trimmed = core::TrimSpace(text);
   if (braced(trimmed)) return trimmed;
   return std::nullopt;
 }
 
 core::Result<CapturedInvoice> createInvoiceXMLFromCapturedText(const std::string& payload) {
-  std::string text = invoice::replaceAll(invoice::trimSpace(payload), "«", "@");
+  std::string text = core::ReplaceAll(core::TrimSpace(payload), "«", "@");
   if (!braced(text)) return core::Fail("Text ist kein JSON");
   if (text.front() == '[') {
     // Undo the QR text's brace replacement.

@@ -1,5 +1,7 @@
 #include "screens/widgets/widgets.h"
 
+#include "config/embedded.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,7 +21,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "pdf/logo.h"
 #include "screens/widgets/theme.h"
 
 namespace screens {
@@ -615,9 +617,11 @@ QAbstractScrollArea* pageScroll(QWidget* content) {
 
 namespace {
 
+// Draws the embedded logo SVG straight with Qt: crisp at every scale, and start-up need not wait
+// for the PNG that the documents use.
 class logoView : public QWidget {
  public:
-  explicit logoView(QImage image) : image_(std::move(image)) {
+  explicit logoView(QSvgRenderer* renderer) : renderer_(renderer) {
     setMinimumSize(150, 48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setObjectName("logoImage");
@@ -627,22 +631,29 @@ class logoView : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSize s = image_.size().scaled(size(), Qt::KeepAspectRatio);
+    QSize s = renderer_->viewBoxF().size().toSize().scaled(size(), Qt::KeepAspectRatio);
     QRect r(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s);
-    p.drawImage(r, image_);
+    renderer_->render(&p, r);
   }
 
  private:
-  QImage image_;
+  QSvgRenderer* renderer_;
 };
+
+QSvgRenderer* logoRenderer() {
+  static QSvgRenderer* renderer = [] {
+    auto svg = config::Asset("logo.svg");
+    auto* r = new QSvgRenderer(QByteArray(svg.data(), qsizetype(svg.size())), QCoreApplication::instance());
+    return r;
+  }();
+  return renderer;
+}
 
 }  // namespace
 
 QWidget* orbekLogoImage() {
-  auto png = pdf::LogoPNG();
-  QImage image;
-  if (!png || !image.loadFromData(reinterpret_cast<const uchar*>(png->data()), int(png->size()), "PNG")) {
+  QSvgRenderer* renderer = logoRenderer();
+  if (!renderer->isValid()) {
     auto* spacer = new QWidget;
     spacer->setObjectName("logoSpacer");
     return spacer;
@@ -653,7 +664,7 @@ QWidget* orbekLogoImage() {
   auto* box = new QVBoxLayout(plate);
   int pad = themeSize("padding");
   box->setContentsMargins(pad * 2, pad * 2, pad * 2, pad * 2);
-  box->addWidget(new logoView(std::move(image)));
+  box->addWidget(new logoView(renderer));
   return plate;
 }
 
