@@ -66,9 +66,24 @@ using Status = std::optional<Error>;
 inline std::unexpected<Error> Fail(std::string message) { return std::unexpected(Error(std::move(message))); }
 inline std::unexpected<Error> Fail(const Error& e) { return std::unexpected(e); }
 
-// printf-style formatting into a std::string (GCC 12 has no std::format).
+// While alive, this thread formats and reads numbers with a decimal point, whatever locale the
+// toolkit installed for the process (Qt takes the user's, and a German one prints "12,50").
+class CNumericScope {
+ public:
+  CNumericScope();
+  ~CNumericScope();
+  CNumericScope(const CNumericScope&) = delete;
+  CNumericScope& operator=(const CNumericScope&) = delete;
+
+ private:
+  void* previous_;
+};
+
+// printf-style formatting into a std::string (GCC 12 has no std::format). Numbers always get
+// a decimal point; the German comma is made explicitly where it is wanted.
 template <class... Args>
 std::string Sprintf(const char* format, Args... args) {
+  CNumericScope cNumbers;
   int n = std::snprintf(nullptr, 0, format, args...);
   if (n <= 0) return std::string();
   std::string out(static_cast<std::size_t>(n) + 1, '\0');

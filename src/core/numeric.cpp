@@ -36,7 +36,8 @@ bool plainNumberSyntax(const std::string& s) {
 // Largest number with at most prec decimals not greater than x, computed on x's shortest
 // decimal representation so that 2.30 stays 2.30 (2.30 * 100 is 229.99999... in binary).
 double floorToDecimals(double x, int prec) {
-  if (x == 0 || !std::isfinite(x)) return x;
+  if (x == 0) return 0.0;  // no negative zero ("-0" would print as -0,00)
+  if (!std::isfinite(x)) return x;
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
   std::string sci(buf, res.ptr);
@@ -73,6 +74,7 @@ double floorToDecimals(double x, int prec) {
 
 Result<double> parseNumericString(const std::string& text, int prec) {
   if (text.empty()) return 0.0;
+  CNumericScope cNumbers;  // strtod would stop at the "." under a German locale
   std::string s = text;
   for (char& c : s)
     if (c == ',') c = '.';

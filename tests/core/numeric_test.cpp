@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
 #include "core/numeric.h"
+#include "support/testutil.h"
 
 using core::parseNumericString;
 
@@ -70,6 +74,60 @@ TEST(ParseNumeric, TwoDecimalAmountsAreExact) {
     auto neg = parseNumericString("-" + typed, 2);
     ASSERT_EQ(*neg, -std::strtod(dotted.c_str(), nullptr)) << "-" << typed;
   }
+}
+
+TEST(ParseNumeric, MinusZeroIsZero) {
+  for (const char* text : {"-0", "-0,00", "-1e-400"}) {
+    auto got = parseNumericString(text, 2);
+    ASSERT_TRUE(got.has_value()) << text;
+    EXPECT_FALSE(std::signbit(*got)) << text;
+    EXPECT_EQ(core::numericFromText(text, 2, "€").String(), "0,00 €") << text;
+  }
+}
+
+// A German locale (decimal comma) for this thread: the installed one, or one built with
+// localedef into a temporary folder; nothing when neither works.
+locale_t germanLocale() {
+  if (locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))) return l;
+  auto dir = testutil::TempDir("core-locale");
+  auto built = testutil::RunCommand("localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' 2>&1");
+  if (built.exitCode != 0 && built.exitCode != 1) return static_cast<locale_t>(0);  // 1: warnings only
+  setenv("LOCPATH", dir.c_str(), 1);
+  locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  unsetenv("LOCPATH");
+  return l;
+}
+
+// Qt installs the user's locale for the process; numbers must read and print the same there.
+TEST(Numbers, IndependentOfTheLocale) {
+  locale_t de = germanLocale();
+  if (!de) GTEST_SKIP() << "no German locale available";
+  char raw[16];
+  locale_t old = uselocale(de);
+  std::snprintf(raw, sizeof raw, "%.1f", 0.5);
+  uselocale(old);
+  ASSERT_STREQ(raw, "0,5") << "the locale should print a decimal comma";
+
+  old = uselocale(de);
+  auto read = parseNumericString("12,5", 2);
+  auto dotted = parseNumericString("2.30", 2);
+  auto grouped = parseNumericString("1.234,56", 2);
+  std::string printed = core::Sprintf("%.2f", 12.5);
+  std::string comma = core::commaSeperatedNumber(2, 1234.5);
+  std::string rate = core::germanRate(46.5);
+  auto err = core::numericFieldValidator("Betrag", true)("12,5");
+  uselocale(old);
+  freelocale(de);
+
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(*read, 12.5);
+  ASSERT_TRUE(dotted.has_value());
+  EXPECT_EQ(*dotted, 2.30);
+  EXPECT_FALSE(grouped.has_value());
+  EXPECT_EQ(printed, "12.50");
+  EXPECT_EQ(comma, "1234,50");
+  EXPECT_EQ(rate, "46,50");
+  EXPECT_FALSE(err);
 }
 
 TEST(NumericFromText, UnreadableIsZeroWithUnit) {
