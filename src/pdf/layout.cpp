@@ -1,9 +1,7 @@
 #include "pdf/layout.h"
 
 #include <hpdf.h>
-#include <hpdf_doc.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -306,10 +304,6 @@ void Document::Image(const std::string& name, std::string_view png, double x, do
     img = HPDF_LoadPngImageFromMem(impl_->pdf, reinterpret_cast<const HPDF_BYTE*>(png.data()),
                                    static_cast<HPDF_UINT>(png.size()));
     if (!imageLoaded(img, name)) return;
-    // The writer compresses an image's own stream but not the transparency mask it derives
-    // from a PNG's alpha channel; without this the logo alone adds some 200 KB to every claim.
-    if (auto* smask = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(img, "SMask", HPDF_OCLASS_DICT)))
-      smask->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
     impl_->images[name] = img;
   }
   drawImage(img, x, y, w, h);
@@ -333,42 +327,6 @@ void Document::drawImage(void* image, double x, double y, double w, double h) {
                       static_cast<HPDF_REAL>(h * kPtPerMM));
 }
 
-namespace {
-
-std::string deflate(const std::vector<unsigned char>& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, raw.data(), static_cast<uLong>(raw.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
-    return {};
-  out.resize(size);
-  return out;
-}
-
-// The stream is already compressed; the writer only has to declare it.
-HPDF_STATUS declareFlate(HPDF_Dict, HPDF_Stream stream) {
-  return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
-}
-
-HPDF_Dict imageXObject(HPDF_Doc pdf, unsigned w, unsigned h, const char* colorSpace, const std::string& deflated) {
-  HPDF_Dict img = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
-  if (!img) return nullptr;
-  img->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
-  img->filter = HPDF_STREAM_FILTER_NONE;
-  img->write_fn = declareFlate;
-  if (HPDF_Dict_AddName(img, "Type", "XObject") != HPDF_OK || HPDF_Dict_AddName(img, "Subtype", "Image") != HPDF_OK ||
-      HPDF_Dict_AddNumber(img, "Width", static_cast<HPDF_INT32>(w)) != HPDF_OK ||
-      HPDF_Dict_AddNumber(img, "Height", static_cast<HPDF_INT32>(h)) != HPDF_OK ||
-      HPDF_Dict_AddName(img, "ColorSpace", colorSpace) != HPDF_OK ||
-      HPDF_Dict_AddNumber(img, "BitsPerComponent", 8) != HPDF_OK ||
-      HPDF_Stream_Write(img->stream, reinterpret_cast<const HPDF_BYTE*>(deflated.data()),
-                        static_cast<HPDF_UINT>(deflated.size())) != HPDF_OK)
-    return nullptr;
-  return img;
-}
-
-}  // namespace
-
 core::Result<Document::PreparedImage> Document::PreparePNG(std::string_view png) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -384,34 +342,37 @@ core::Result<Document::PreparedImage> Document::PreparePNG(std::string_view png)
   out.width = image.width;
   out.height = image.height;
   std::size_t pixels = std::size_t(image.width) * image.height;
-  std::vector<unsigned char> rgb(pixels * 3), alpha(pixels);
+  out.rgb.resize(pixels * 3);
+  out.alpha.resize(pixels);
   bool opaque = true;
   for (std::size_t i = 0; i < pixels; ++i) {
-    rgb[3 * i] = rgba[4 * i];
-    rgb[3 * i + 1] = rgba[4 * i + 1];
-    rgb[3 * i + 2] = rgba[4 * i + 2];
-    alpha[i] = rgba[4 * i + 3];
-    opaque = opaque && alpha[i] == 255;
+    out.rgb[3 * i] = static_cast<char>(rgba[4 * i]);
+    out.rgb[3 * i + 1] = static_cast<char>(rgba[4 * i + 1]);
+    out.rgb[3 * i + 2] = static_cast<char>(rgba[4 * i + 2]);
+    out.alpha[i] = static_cast<char>(rgba[4 * i + 3]);
+    opaque = opaque && rgba[4 * i + 3] == 255;
   }
-  out.rgbDeflated = deflate(rgb);
-  if (!opaque) out.alphaDeflated = deflate(alpha);
-  if (out.rgbDeflated.empty() || (!opaque && out.alphaDeflated.empty()))
-    return core::Fail("could not compress image");
+  if (opaque) out.alpha.clear();
   return out;
 }
 
+// The writer's own PNG reader leaves the transparency mask it derives from an alpha channel
+// uncompressed (some 200 KB for the logo); raw images get compressed like every other stream.
 void Document::Image(const std::string& name, const PreparedImage& prepared, double x, double y, double w, double h) {
   if (!Ok() || !impl_->page) return;
   HPDF_Image img = nullptr;
   if (auto it = impl_->images.find(name); it != impl_->images.end()) {
     img = it->second;
   } else {
-    img = imageXObject(impl_->pdf, prepared.width, prepared.height, "DeviceRGB", prepared.rgbDeflated);
-    if (img && !prepared.alphaDeflated.empty()) {
-      HPDF_Dict mask = imageXObject(impl_->pdf, prepared.width, prepared.height, "DeviceGray", prepared.alphaDeflated);
-      if (!mask || HPDF_Dict_Add(img, "SMask", mask) != HPDF_OK) img = nullptr;
-      // Soft masks came with PDF 1.4.
-      if (impl_->pdf->pdf_version < HPDF_VER_14) impl_->pdf->pdf_version = HPDF_VER_14;
+    img = HPDF_LoadRawImageFromMem(impl_->pdf, reinterpret_cast<const HPDF_BYTE*>(prepared.rgb.data()),
+                                   prepared.width, prepared.height, HPDF_CS_DEVICE_RGB, 8);
+    if (img && Ok() && !prepared.alpha.empty()) {
+      HPDF_Image mask = HPDF_LoadRawImageFromMem(impl_->pdf, reinterpret_cast<const HPDF_BYTE*>(prepared.alpha.data()),
+                                                 prepared.width, prepared.height, HPDF_CS_DEVICE_GRAY, 8);
+      if (mask && Ok()) HPDF_Image_AddSMask(img, mask);
+      // Soft masks came with PDF 1.4; making a graphics state is the writer's public way to
+      // declare that version (the state itself stays unused).
+      if (Ok()) HPDF_CreateExtGState(impl_->pdf);
     }
     if (!imageLoaded(img, name)) return;
     impl_->images[name] = img;
@@ -469,7 +430,7 @@ void addLogo(Document& doc) {
     doc.SetError(png.error());
     return;
   }
-  // The logo never changes within a process: decode and compress it once for all documents.
+  // The logo never changes within a process: decode it once for all documents.
   static std::once_flag once;
   static core::Result<Document::PreparedImage> prepared = core::Fail("logo not prepared");
   std::call_once(once, [&] { prepared = Document::PreparePNG(*png); });

@@ -83,13 +83,13 @@ class Document {
   // Registers a PNG from memory under a name (once per name) and places it; the cursor stays.
   void Image(const std::string& name, std::string_view png, double x, double y, double w, double h);
 
-  // A PNG decoded and compressed ahead of time, so that a picture used by every document
-  // (the logo) costs no decoding and compressing per document.
+  // A PNG decoded ahead of time, so that a picture used by every document (the logo) is not
+  // decoded again for each one.
   struct PreparedImage {
     unsigned width = 0;
     unsigned height = 0;
-    std::string rgbDeflated;    // 8-bit RGB rows, zlib stream
-    std::string alphaDeflated;  // 8-bit alpha rows, zlib stream; empty when fully opaque
+    std::string rgb;    // 8-bit RGB rows
+    std::string alpha;  // 8-bit alpha rows; empty when fully opaque
   };
   static core::Result<PreparedImage> PreparePNG(std::string_view png);
   void Image(const std::string& name, const PreparedImage& img, double x, double y, double w, double h);
