@@ -179,8 +179,9 @@ core::Status Reveal(const std::string& path) {
 }
 
 core::Status revealWith(RevealTool tool, const std::string& path) {
-  // A target that starts with "-" would be read as an option; "./" keeps it the same file.
-  auto guarded = [](std::string p) { return (!p.empty() && p[0] == '-') ? "./" + p : p; };
+  // A relative target could be read as an option ("-x") or, by xdg-open and open, as a URL
+  // ("http://..."); "./" keeps it the same file.
+  auto guarded = [](std::string p) { return (p.empty() || p[0] == '/' || p == ".") ? p : "./" + p; };
   std::string output;
   if (tool == RevealTool::Finder) {
     if (auto err = runAndWait("open", {"-R", guarded(path)}, output)) return runFailure("open", *err, output);

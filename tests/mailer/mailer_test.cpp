@@ -251,6 +251,9 @@ TEST(Reveal, FinderAndXdgOpen) {
       {"/R.pdf", {"-R", "/R.pdf"}, {"/"}},
       {"-R.pdf", {"-R", "./-R.pdf"}, {"."}},
       {"-dir/R.pdf", {"-R", "./-dir/R.pdf"}, {"./-dir"}},
+      // A relative path must not turn into a URL to open.
+      {"http://evil.example/R.pdf", {"-R", "./http://evil.example/R.pdf"}, {"./http://evil.example"}},
+      {"mailto:x@evil.example", {"-R", "./mailto:x@evil.example"}, {"."}},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(mailer::revealWith(mailer::RevealTool::Finder, c.path));

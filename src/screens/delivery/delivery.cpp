@@ -96,7 +96,9 @@ QWidget* deliveryInfoNotice(const QString& text) {
   int size = themeSize("text") + 10;
   icon->setPixmap(info.pixmap(size, size));
   icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  auto* label = new QLabel(text);
+  // Foreground colour at the normal text size, plain style.
+  themedText* label = newThemedText(text.toStdString(), "foreground");
+  label->setFont(themeFont(TextStyle{}, themeSize("text")));
   label->setObjectName(QStringLiteral("deliveryInfoText"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);

@@ -94,7 +94,8 @@ std::vector<std::string> normalizedNameParts(const std::string& name) {
 }
 
 std::string normalizedEmailPart(const std::string& field) {
-  QString lower = QString::fromStdString(core::ToLowerUTF8(core::TrimSpace(field)));
+  // Qt's case mapping covers every script, not only the common European ones.
+  QString lower = QString::fromStdString(core::TrimSpace(field)).toLower();
   QString kept;
   for (uint u : lower.toUcs4()) {
     char32_t cp = u;

@@ -122,6 +122,9 @@ TEST(DeliveryWidgets, NoticeAndProminentText) {
   EXPECT_EQ(text->text(), "Ein Hinweis mit <b>Zeichen</b> & mehr");
   EXPECT_EQ(text->textFormat(), Qt::PlainText);
   EXPECT_TRUE(text->wordWrap());
+  EXPECT_EQ(text->palette().color(QPalette::WindowText), screens::themeColor("foreground"));
+  EXPECT_EQ(text->font().pixelSize(), screens::themeSize("text"));
+  EXPECT_FALSE(text->font().bold());
   auto* icon = notice->findChild<QLabel*>("deliveryInfoIcon");
   ASSERT_TRUE(icon);
   EXPECT_FALSE(icon->pixmap().isNull());

@@ -88,6 +88,7 @@ TEST_F(Contacts, Addresses) {
       {"PD Dr. Élodie O'Brien", "élodie.obrien@orbek-institut.example", "élodie.obrien@orbek-institut.example"},
       {"Σοφία Παπαδοπούλου", "σοφία.παπαδοπούλου@orbek-institut.example",
        "σοφία.παπαδοπούλου@orbek-institut.example"},
+      {"Արամ ՊԵՏՐՈՍՅԱՆ", "արամ.պետրոսյան@orbek-institut.example", "արամ.պետրոսյան@orbek-institut.example"},
       {"Sekretariat", "", dflt},
       {"Dr. Sekretariat", "", dflt},
       {"  ", "", ""},
