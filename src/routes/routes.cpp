@@ -25,9 +25,10 @@ constexpr double kEarthRadiusKm = 6371;
 std::mutex baseMutex;
 std::string baseOverride;
 
-// Locale-independent: the UI may run under a locale with a decimal comma.
+// Locale-independent: the UI may run under a locale with a decimal comma. Room for every digit
+// of the largest double, so an absurd coordinate is sent as it is rather than as zero.
 std::string fixed6(double x) {
-  char buf[64];
+  char buf[400];
   auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 6);
   if (res.ec != std::errc()) return "0.000000";
   return std::string(buf, res.ptr);

@@ -50,6 +50,8 @@ TEST(Coordinates, StringHasSixDecimalsLongitudeFirst) {
   EXPECT_EQ((routes::Coordinates{{9.73201, 52.37589}}.String()), "9.732010,52.375890");
   EXPECT_EQ((routes::Coordinates{{-0.1, -33.8688197}}.String()), "-0.100000,-33.868820");
   EXPECT_EQ((routes::Coordinates{{0, 0}}.String()), "0.000000,0.000000");
+  // An absurd value from the service is written out in full, not replaced by zero.
+  EXPECT_EQ((routes::Coordinates{{1e300, -1e300}}.String()), core::Sprintf("%f,%f", 1e300, -1e300));
   routes::Coordinates c{{1, 2}};
   EXPECT_EQ(c.Lon(), 1);
   EXPECT_EQ(c.Lat(), 2);
@@ -371,6 +373,41 @@ TEST_F(RoutingClient, SlowGeocodingCountsAsUnreachable) {
   ASSERT_FALSE(route.has_value());
   EXPECT_TRUE(route.error().Is(routes::ErrRoutingUnreachable));
   EXPECT_EQ(fake.GeocodeRequests().size(), 1u);
+}
+
+// The status line as the error shows it: the server's own phrase, or the registered one when the
+// line has none (as with HTTP/2, where only the code is sent).
+TEST(RoutingStatusLine, NamesCodeAndPhrase) {
+  struct Case {
+    const char* statusLine;
+    const char* want;
+  } cases[] = {
+      {"HTTP/1.1 404 Nicht gefunden", "api request failed: 404 Nicht gefunden"},
+      {"HTTP/1.1 410 ", "api request failed: 410 Gone"},
+      {"HTTP/1.1 422", "api request failed: 422 Unprocessable Entity"},
+      {"HTTP/1.1 503 ", "api request failed: 503 Service Unavailable"},
+      {"HTTP/1.1 599 ", "api request failed: 599"},
+  };
+  core::registries().RoutingAPIKey = kKey;
+  for (const auto& c : cases) {
+    fake::RawServer raw(std::string(c.statusLine) + "\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnein");
+    routes::SetBaseURL(raw.BaseURL());
+    auto coordinates = routes::geocode("Musterstadt");
+    routes::SetBaseURL("");
+    ASSERT_FALSE(coordinates.has_value()) << c.statusLine;
+    EXPECT_EQ(coordinates.error().message(), c.want);
+  }
+}
+
+TEST_F(RoutingClient, RedirectIsFollowed) {
+  place("Musterstadt", north(0.2));
+  fake::RawServer moved("HTTP/1.1 302 Found\r\nLocation: " + fake.BaseURL() +
+                        "/geocode/search?text=Musterstadt\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+  routes::SetBaseURL(moved.BaseURL());
+  auto c = routes::geocode("Musterstadt");
+  ASSERT_TRUE(c.has_value()) << c.error().message();
+  EXPECT_EQ(c->String(), north(0.2).String());
+  EXPECT_EQ(moved.Connections(), 1);
 }
 
 TEST(RoutingBaseURL, DefaultsToTheSetting) {

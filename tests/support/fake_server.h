@@ -93,6 +93,26 @@ class DroppingServer {
   std::thread thread_;
 };
 
+// Answers every connection on 127.0.0.1 with the same bytes, written as given, then closes it:
+// for status lines and redirects that the fake server above cannot produce.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer);
+  ~RawServer();
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+  std::string BaseURL() const;
+  int Connections() const { return connections_.load(); }
+
+ private:
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<int> connections_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // A base address on 127.0.0.1 where nothing listens (connection refused).
 std::string ClosedPortURL();
 

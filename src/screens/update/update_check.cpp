@@ -92,8 +92,10 @@ std::int64_t parseVersionTag(const std::string& tag) {
     std::string_view part = t.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     // Whole decimal number with an optional sign, nothing else.
     std::string_view digits = part;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+') return 0;
+    if (!digits.empty() && digits.front() == '+') {
+      digits.remove_prefix(1);
+      if (digits.empty() || digits.front() == '+' || digits.front() == '-') return 0;
+    }
     auto res = std::from_chars(digits.data(), digits.data() + digits.size(), parts[i]);
     if (res.ec != std::errc() || res.ptr != digits.data() + digits.size()) return 0;
     if (i < 2 && dot == std::string_view::npos) return 0;

@@ -32,6 +32,8 @@ TEST(ParseVersionTag, ReadsThreePartsWithCarries) {
       {"1..3", 0},            {"a.b.c", 0},            {"1.2.3a", 0},          {" 1.2.3", 0},
       {"V1.2.3", 0},          {"+1.2.3", 1002003},     {"12.34.56", 12034056}, {"99999999999999999999.0.0", 0},
       {"9223372036855.0.0", 0}, {"9223372036854.0.0", 9223372036854000000},
+      // A sign as a decimal reading takes it: one, and only in front of the digits.
+      {"-1.2.3", -997997},    {"+-1.2.3", 0},          {"1.+-2.3", 0},         {"1.2.++3", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(screens::parseVersionTag(c.tag), c.want) << c.tag;
 }
