@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "screens/widgets/uithread.h"
@@ -21,22 +22,38 @@ class Observable : public std::enable_shared_from_this<Observable<T>> {
     return std::shared_ptr<Observable>(new Observable(std::move(initial)));
   }
 
-  T Get() const { return value_; }
+  // Get and Set may be called from any thread; listeners are called without the lock held.
+  T Get() const {
+    std::lock_guard lock(mu_);
+    return value_;
+  }
 
   void Set(T v) {
-    if (v == value_) return;
-    value_ = std::move(v);
-    notifyAll();
+    std::map<int, Listener> copy;  // a listener may add or remove listeners
+    {
+      std::lock_guard lock(mu_);
+      if (v == value_) return;
+      value_ = std::move(v);
+      copy = listeners_;
+    }
+    for (auto& [id, fn] : copy) call(fn);
   }
 
   // Returns an id for RemoveListener.
   int AddListener(Listener fn) {
-    int id = ++lastID_;
-    listeners_[id] = fn;
+    int id;
+    {
+      std::lock_guard lock(mu_);
+      id = ++lastID_;
+      listeners_[id] = fn;
+    }
     call(fn);
     return id;
   }
-  void RemoveListener(int id) { listeners_.erase(id); }
+  void RemoveListener(int id) {
+    std::lock_guard lock(mu_);
+    listeners_.erase(id);
+  }
 
  private:
   explicit Observable(T v) : value_(std::move(v)) {}
@@ -52,11 +69,7 @@ class Observable : public std::enable_shared_from_this<Observable<T>> {
       runOnUIThread(fn);
     }
   }
-  void notifyAll() {
-    auto copy = listeners_;  // a listener may add or remove listeners
-    for (auto& [id, fn] : copy) call(fn);
-  }
-
+  mutable std::mutex mu_;
   T value_;
   std::map<int, Listener> listeners_;
   int lastID_ = 0;

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <limits>
 
 #include "screens/widgets/theme.h"
 
@@ -51,6 +52,33 @@ void repolish(QWidget* w) {
 }
 
 QString entryName(const std::string& label) { return qs("entry:" + label); }
+
+// Visibility that a listener decides, possibly before a layout has placed the widget: shown
+// without a parent it would open as a window of its own, so showing waits for the parent.
+class placedVisibility : public QObject {
+ public:
+  explicit placedVisibility(QWidget* w) : QObject(w), widget_(w) { w->installEventFilter(this); }
+
+  void set(bool visible) {
+    pending_ = !widget_->parentWidget();
+    wanted_ = visible;
+    if (!pending_ || !visible) widget_->setVisible(visible);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ParentChange && pending_ && widget_->parentWidget()) {
+      pending_ = false;
+      widget_->setVisible(wanted_);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  bool wanted_ = false;
+  bool pending_ = false;
+};
 
 }  // namespace
 
@@ -124,14 +152,15 @@ QLabel* missingHintLabel(BoundText value) {
   t->setWordWrap(true);
   t->setObjectName("missingHint");
   QPointer<themedText> label(t);
-  listen(t, value, [label, value] {
+  auto* visibility = new placedVisibility(t);
+  listen(t, value, [label, value, visibility] {
     std::string v = value->Get();
     if (!core::TrimSpace(v).empty()) {
       label->setText(qs(v));
       label->Refresh();
-      label->show();
+      visibility->set(true);
     } else {
-      label->hide();
+      visibility->set(false);
     }
   });
   return t;
@@ -199,6 +228,8 @@ EntryValidation* setEntryValidator(QLineEdit* entry, core::Validator validator) 
 // ---------- Binding ----------
 
 void bindLineEdit(QLineEdit* entry, BoundText value) {
+  // The entry must hold the whole value; Qt's default limit would cut long texts.
+  entry->setMaxLength(std::numeric_limits<int>::max());
   QPointer<QLineEdit> e(entry);
   listen(entry, value, [e, value] {
     QString v = qs(value->Get());
@@ -545,9 +576,6 @@ QWidget* dateEntryWithHint(QWidget* window, BoundText value) {
     if (!e || !h) return;
     h->setVisible(!error.isEmpty() && !core::TrimSpace(ss(e->text())).empty());
   };
-  auto* validation = entryValidation(entry);
-  QObject::connect(validation, &EntryValidation::validated, hint, update);
-  update(qs(validation->Error()));
 
   auto* button = new QToolButton;
   button->setObjectName("calendarButton");
@@ -565,6 +593,10 @@ QWidget* dateEntryWithHint(QWidget* window, BoundText value) {
   row->addWidget(button);
   box->addLayout(row);
   box->addWidget(hint);
+  // Only now that the hint has a parent may it be shown.
+  auto* validation = entryValidation(entry);
+  QObject::connect(validation, &EntryValidation::validated, hint, update);
+  update(qs(validation->Error()));
   return w;
 }
 

@@ -53,6 +53,13 @@ TEST(Theme, OtherColoursSizesAndIconsAreTheDefaultThemes) {
   EXPECT_EQ(theme.Icon("noSuchIcon").isNull(), base.Icon("noSuchIcon").isNull());
 }
 
+TEST(Theme, IconsTheScreensAskForExist) {
+  orbekTheme theme;
+  for (const char* name : {"calendar", "cancel", "confirm", "contentAdd", "info", "settings", "navigateBack",
+                           "navigateNext", "mailCompose", "documentCreate", "wand", "search", "delete"})
+    EXPECT_FALSE(theme.Icon(name).isNull()) << name;
+}
+
 TEST(Theme, OnlyBoldHasAFaceOfItsOwn) {
   struct Case {
     TextStyle style;

@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
+#include <thread>
 
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
@@ -217,6 +220,80 @@ TEST_F(Widgets, MissingHintHidesItselfForBlanks) {
   EXPECT_EQ(hint->palette().color(QPalette::WindowText), themeColor("error"));
   value->Set("");
   EXPECT_TRUE(hint->isHidden());
+}
+
+// Hints whose value is already set when they are built show once placed, and never as a window
+// of their own before that.
+TEST_F(Widgets, HintsShownAtBuildOpenNoWindowOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> build;
+    const char* shownChild;  // the part that must be visible, "" = the widget itself
+  };
+  const Case cases[] = {
+      {"missingHint", [] { return missingHintLabel(ObservableText::Make("Bitte füllen Sie das Feld aus.")); }, ""},
+      {"missingHint blank then set",
+       [] {
+         auto v = ObservableText::Make("");
+         QWidget* w = missingHintLabel(v);
+         v->Set("Fehlt");
+         return w;
+       },
+       ""},
+      {"dateHint", [] { return dateEntryWithHint(nullptr, ObservableText::Make("1.2.2026")); }, "dateHint"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* w = c.build();
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible()) << ss(top->objectName());
+    Page page;
+    page.add(w);
+    page.show();
+    QWidget* shown = *c.shownChild ? w->findChild<QWidget*>(c.shownChild) : w;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+  }
+  // Blank again before it is placed: stays hidden.
+  auto v = ObservableText::Make("Fehlt");
+  QWidget* w = missingHintLabel(v);
+  v->Set(" ");
+  Page page;
+  page.add(w);
+  page.show();
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Widgets, LongValuesStayWhole) {
+  std::string longText(40000, 'a');
+  auto value = ObservableText::Make(longText);
+  Page page;
+  auto* entry = page.add(bindedEntryWithPlaceholder("Name", value, true));
+  page.show();
+  EXPECT_EQ(entry->text().size(), qsizetype(longText.size()));
+  entry->setFocus();
+  entry->end(false);
+  QTest::keyClick(entry, Qt::Key_Backspace);
+  EXPECT_EQ(value->Get(), longText.substr(0, longText.size() - 1));
+}
+
+TEST_F(Widgets, ObservableFromAnotherThreadNotifiesOnTheUIThread) {
+  auto value = ObservableText::Make("");
+  std::vector<bool> onUI;
+  std::vector<std::string> seen;
+  value->AddListener([&] {
+    onUI.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+    seen.push_back(value->Get());
+  });
+  std::thread([value] {
+    value->Set("1");
+    value->Set("1");  // same value: no call
+    value->Set("2");
+  }).join();
+  EXPECT_EQ(value->Get(), "2");
+  QApplication::processEvents();
+  EXPECT_EQ(onUI, (std::vector<bool>{true, true, true}));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen.front(), "");
 }
 
 TEST_F(Widgets, SummaryPanelRows) {
