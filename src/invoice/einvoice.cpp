@@ -2,12 +2,23 @@
 
 #include "config/settings.h"
 #include "core/utf8.h"
+#include "invoice/codelists.h"
 #include "invoice/scanned.h"
 
 namespace invoice {
 
 const core::Error ErrNoReadableItems =
     core::Error::Sentinel("invalid items: no item has a readable amount, an invoice needs at least one line");
+
+namespace {
+// At most 40 bytes of an outside value for a message, not cut inside a character.
+std::string clipped(const std::string& s) {
+  if (s.size() <= 40) return s;
+  std::size_t n = 40;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n) + "…";
+}
+}  // namespace
 
 core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText) {
   return CreateEInvoiceFromScannedDataOn(jsonText, model::Date::Today());
@@ -97,6 +108,14 @@ core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonTe
   pi.CreditTransfers.push_back({d.SellerIBAN});
   inv.Payment.Instructions = std::move(pi);
   inv.Payment.DueDates.push_back({today, std::nullopt});
+
+  // A validator refuses the whole invoice for a code outside its lists; say so instead.
+  if (!model::IsCountryCode(d.SellerCountryCode))
+    return core::Fail(core::Sprintf("invalid seller_country_code \"%s\": not an ISO 3166-1 alpha-2 code",
+                                    clipped(d.SellerCountryCode).c_str()));
+  if (!model::IsAddressScheme(inboxScheme))
+    return core::Fail(core::Sprintf("invalid seller_endpoint_scheme \"%s\": not an electronic address scheme",
+                                    clipped(inboxScheme).c_str()));
 
   if (auto e = inv.Calculate()) return core::Fail(*e);
   auto env = model::Envelope::New(std::move(inv));

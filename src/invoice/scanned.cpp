@@ -408,6 +408,7 @@ std::vector<lineItemEntry> parseLineItems(const std::string& items) {
       if (c2 != std::string::npos) {
         std::string third = part.substr(c2 + 1);
         if (!third.empty() && !std::isspace(static_cast<unsigned char>(third[0]))) {
+          core::CNumericScope pointDecimals;  // the toolkit may have set a comma locale
           errno = 0;
           char* end = nullptr;
           double v = std::strtod(third.c_str(), &end);

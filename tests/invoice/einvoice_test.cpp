@@ -304,3 +304,92 @@ TEST(EInvoice, FromWrittenPayloadOfEveryType) {
   build(pc, *PayloadFullJSON(c), "payload-coaching");
   EXPECT_EQ(pc.at("/Invoice/cac:PaymentMeans/cbc:PaymentID"), "BEST-99 vom 2026-03-05");
 }
+
+TEST(EInvoice, EdgeInputsStayValid) {
+  const std::string longName(300, 'x');
+  std::string umlauts;
+  for (int i = 0; i < 200; ++i) umlauts += "Ä";
+  struct Case {
+    const char* name;
+    std::string json;
+    std::string payable;
+  } cases[] = {
+      {"no-tax-number", payload(R"(,"ti":"","li":"ho:10.00")"), "11.90"},
+      {"long-names",
+       payload(R"(,"seller_name":")" + longName + umlauts + R"(","it":")" + umlauts + R"(","li":"")", false), "999.99"},
+      {"zero-sum", payload(R"(,"su":"0,00 €")"), "0.00"},
+      {"zero-items", payload(R"(,"li":"ho:0.00,fk:0.00:0")"), "0.00"},
+      {"sum-rounds", payload(R"(,"su":"0,005 €")"), "0.01"},
+      {"sum-one-decimal", payload(R"(,"su":" 12,3 € ")", false), "12.30"},
+      {"foreign-seller", payload(R"(,"cc":"AT","es":"9915","li":"ho:1.00")"), "1.19"},
+  };
+  for (const auto& c : cases) {
+    Parsed p;
+    build(p, c.json, std::string("edge-") + c.name);
+    EXPECT_EQ(p.at("/Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount"), c.payable) << c.name;
+  }
+}
+
+TEST(EInvoice, CodesOutsideTheListsAreRefused) {
+  struct Case {
+    std::string extra;
+    std::string prefix;
+  } cases[] = {
+      {R"("cc":"XX")", "invalid seller_country_code \"XX\""},
+      {R"("cc":"de")", "invalid seller_country_code \"de\""},
+      {R"("cc":"Deutschland")", "invalid seller_country_code \"Deutschland\""},
+      {R"("seller_country_code":"D E")", "invalid seller_country_code \"D E\""},
+      {R"("es":"em")", "invalid seller_endpoint_scheme \"em\""},
+      {R"("es":"0000")", "invalid seller_endpoint_scheme \"0000\""},
+      {R"("seller_endpoint_scheme":"EM EM")", "invalid seller_endpoint_scheme \"EM EM\""},
+  };
+  for (const auto& c : cases) {
+    auto xml = XMLFromJSONOn(payload(",\"li\":\"ho:1.00\"," + c.extra), kDay);
+    ASSERT_FALSE(xml) << c.extra;
+    EXPECT_EQ(xml.error().message().rfind(c.prefix, 0), 0u) << xml.error().message();
+  }
+  // A huge outside value is cut short in the message.
+  auto huge = XMLFromJSONOn(payload(R"(,"li":"ho:1.00","cc":")" + std::string(5000, 'Q') + "\""), kDay);
+  ASSERT_FALSE(huge);
+  EXPECT_LT(huge.error().message().size(), 200u);
+}
+
+// The rule check itself must notice each broken rule it claims to check.
+TEST(InvoiceRules, CatchBrokenInvoices) {
+  auto good = XMLFromJSONOn(payload(R"(,"li":"ho:150.00,fk:24.00:120")"), kDay);
+  ASSERT_TRUE(good);
+  ASSERT_EQ(testutil::CheckInvoiceRules(*good), std::vector<std::string>{});
+  struct Case {
+    std::string from, to, rule;
+  } cases[] = {
+      {"<cbc:InvoiceTypeCode>380", "<cbc:InvoiceTypeCode>999", "BR-CL-01"},
+      {"<cbc:TaxAmount currencyID=\"EUR\">33.06</cbc:TaxAmount>\n    <cac:TaxSubtotal>",
+       "<cbc:TaxAmount currencyID=\"USD\">33.06</cbc:TaxAmount>\n    <cac:TaxSubtotal>", "BR-CL-03"},
+      {"<cbc:IdentificationCode>DE</cbc:IdentificationCode>", "<cbc:IdentificationCode>XX</cbc:IdentificationCode>",
+       "BR-CL-14"},
+      {"<cbc:PaymentMeansCode>30", "<cbc:PaymentMeansCode>80", "BR-CL-16"},
+      {"<cbc:ID>S</cbc:ID>", "<cbc:ID>X</cbc:ID>", "BR-CL-17"},
+      {"unitCode=\"C62\"", "unitCode=\"STK\"", "BR-CL-23"},
+      {"schemeID=\"EM\"", "schemeID=\"MAIL\"", "BR-CL-25"},
+      {"<cbc:CompanyID>DE123456789", "<cbc:CompanyID>QQ123456789", "BR-CO-09"},
+      {"<cbc:PriceAmount currencyID=\"EUR\">150.00", "<cbc:PriceAmount currencyID=\"EUR\">150.001", "UBL-DT-01"},
+      {"<cbc:PayableAmount currencyID=\"EUR\">207.06", "<cbc:PayableAmount currencyID=\"EUR\">207.07", "BR-CO-16"},
+  };
+  for (const auto& c : cases) {
+    std::string xml = *good;
+    auto at = xml.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    xml.replace(at, c.from.size(), c.to);
+    bool found = false;
+    for (const std::string& r : testutil::CheckInvoiceRules(xml)) found = found || r.rfind(c.rule + ":", 0) == 0;
+    EXPECT_TRUE(found) << c.rule;
+  }
+  // Without any tax identity the seller breaks the German tax rule as well.
+  std::string xml = *good;
+  auto start = xml.find("<cac:PartyTaxScheme>");
+  auto end = xml.find("</cac:PartyTaxScheme>") + std::string("</cac:PartyTaxScheme>").size();
+  xml.erase(start, end - start);
+  bool de16 = false;
+  for (const std::string& r : testutil::CheckInvoiceRules(xml)) de16 = de16 || r.rfind("BR-DE-16:", 0) == 0;
+  EXPECT_TRUE(de16);
+}
