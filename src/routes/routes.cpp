@@ -62,11 +62,11 @@ core::Result<std::vector<Coordinates>> decodeGeocode(const std::string& body) {
         auto coords = core::ReadMember(**geometry, "coordinates", true);
         if (!coords) return std::unexpected(coords.error());
         if (*coords) {
-          std::size_t i = 0;
-          for (const auto& x : **coords) {
+          // Only the first two elements count; further ones (an elevation, say) are skipped unread.
+          for (std::size_t i = 0; i < 2 && i < (*coords)->size(); ++i) {
+            const auto& x = (**coords)[i];
             if (!x.is_null() && !x.is_number()) return core::Fail("coordinate is not a number");
-            if (i < 2 && x.is_number()) c.v[i] = x.get<double>();
-            ++i;
+            if (x.is_number()) c.v[i] = x.get<double>();
           }
         }
       }

@@ -341,6 +341,12 @@ TEST_F(RoutingClient, MissingMembersGiveZeros) {
   auto c = routes::geocode("x");
   ASSERT_TRUE(c.has_value());
   EXPECT_EQ(c->String(), "0.000000,0.000000");
+  // Elements after longitude and latitude are not read.
+  fake.SetGeocodeResponse(fake::FakeResponse{
+      200, R"({"features":[{"geometry":{"coordinates":[9.5,52.25,"hoch",{}]}}]})", "application/json", {}});
+  c = routes::geocode("x");
+  ASSERT_TRUE(c.has_value()) << c.error().message();
+  EXPECT_EQ(c->String(), "9.500000,52.250000");
 
   fake.SetGeocodeResponse(std::nullopt);
   place("A", north(0.1));
