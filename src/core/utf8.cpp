@@ -1,5 +1,11 @@
 #include "core/utf8.h"
 
+#include <locale.h>
+#include <wctype.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
+
 namespace core {
 
 Rune DecodeRune(std::string_view s, std::size_t i) {
@@ -110,8 +116,27 @@ bool oddUpperPair(char32_t c) {
          (c >= 0x04C1 && c <= 0x04CE);
 }
 
+// The C library's Unicode character tables, independent of the user's locale; nothing when the
+// system has no UTF-8 locale, and then the tables below cover Latin, Greek and Cyrillic.
+locale_t unicodeLocale() {
+  static const locale_t l = [] {
+    locale_t u = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!u) u = newlocale(LC_CTYPE_MASK, "UTF-8", static_cast<locale_t>(0));
+    return u;
+  }();
+  return l;
+}
+
+char32_t libcCase(char32_t c, bool upper) {
+  locale_t l = unicodeLocale();
+  wint_t w = static_cast<wint_t>(c);
+  wint_t m = upper ? towupper_l(w, l) : towlower_l(w, l);
+  return m > 0 && m <= 0x10FFFF && !(m >= 0xD800 && m <= 0xDFFF) ? static_cast<char32_t>(m) : c;
+}
+
 char32_t toUpper(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+  if (sizeof(wchar_t) >= 4 && unicodeLocale()) return libcCase(c, true);
   if (c == 0xB5) return 0x039C;
   if (c == 0xFF) return 0x0178;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
@@ -132,6 +157,7 @@ char32_t toUpper(char32_t c) {
 
 char32_t toLower(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (sizeof(wchar_t) >= 4 && unicodeLocale()) return libcCase(c, false);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
   if (c == 0x0130) return 'i';
   if (c == 0x0178) return 0xFF;

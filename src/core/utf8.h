@@ -30,7 +30,8 @@ bool IsSpace(char32_t c);
 // Leading and trailing white space removed; invalid bytes count as text.
 std::string TrimSpace(std::string_view s);
 
-// Simple case mapping of Latin, Greek and Cyrillic letters; invalid bytes pass through unchanged.
+// Unicode simple case mapping (every script; Latin, Greek and Cyrillic only on a system without a
+// UTF-8 locale); invalid bytes pass through unchanged.
 std::string ToUpperUTF8(std::string_view s);
 std::string ToLowerUTF8(std::string_view s);
 

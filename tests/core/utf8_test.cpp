@@ -50,6 +50,32 @@ TEST(UTF8, EncodingRepairAndReplacing) {
   EXPECT_EQ(core::TrimSpace("\u3000\xFF \u2009"), "\xFF");
 }
 
+// Contact names and subject codes are matched case-insensitively in every script.
+TEST(UTF8, CaseMappingCoversEveryScript) {
+  const struct {
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"ϊϋ", "ΪΫ"},                // Greek with dialytika
+      {"ƀɓ", "ɃƁ"},                // Latin Extended-B
+      {"ǆ", "Ǆ"},                   // digraph
+      {"աբգ", "ԱԲԳ"},              // Armenian
+      {"ⴀⴁ", "ႠႡ"},                // Georgian
+      {"ａｂｃ", "ＡＢＣ"},         // fullwidth
+      {"ⓐ", "Ⓐ"},                   // circled letter
+      {"𐐨", "𐐀"},                   // Deseret, outside the BMP
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(core::ToUpperUTF8(c.lower), c.upper) << c.lower;
+    EXPECT_EQ(core::ToLowerUTF8(c.upper), c.lower) << c.upper;
+  }
+  // Simple mappings only: no letter grows into two.
+  EXPECT_EQ(core::ToUpperUTF8("ß"), "ß");
+  EXPECT_EQ(core::ToLowerUTF8("ẞİ"), "ßi");
+  EXPECT_EQ(core::ToUpperUTF8("ǅ"), "Ǆ");
+  EXPECT_EQ(core::ToLowerUTF8("ǅ"), "ǆ");
+}
+
 TEST(JSONRead, TypesAreCheckedNullAndMissingKeepTheValue) {
   auto j = core::ParseJSONObject(
       R"({"s":"x","i":7,"big":18446744073709551615,"f":1.5,"n":null,"l":[1],"o":{}})");
