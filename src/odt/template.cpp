@@ -109,6 +109,15 @@ struct ZipReader {
   }
 };
 
+// A new entry's header holds its name and compression only: no time stamp (the earliest date a
+// zip header can hold) and no file attributes beyond marking a folder as one.
+bool BareHeader(zip_t* za, zip_int64_t index, bool folder = false) {
+  constexpr zip_uint32_t kDosFolder = 0x10;
+  auto i = static_cast<zip_uint64_t>(index);
+  return zip_file_set_mtime(za, i, 0, 0) == 0 &&
+         zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, folder ? kDosFolder : 0) == 0;
+}
+
 struct ZipWriter {
   zip_source_t* src = nullptr;
   zip_t* za = nullptr;
@@ -271,7 +280,8 @@ core::Result<std::string> Template::insertContent(const std::string& odtPath, co
 
   // The archive reads the buffers only when it is finished, so they live until then.
   std::deque<std::string> buffers;
-  auto addBuffer = [&](const std::string& name, std::string bytes, zip_int32_t method) -> core::Result<zip_int64_t> {
+  auto addBuffer = [&](const std::string& name, std::string bytes, zip_int32_t method,
+                       bool bare = true) -> core::Result<zip_int64_t> {
     buffers.push_back(std::move(bytes));
     zip_source_t* s = zip_source_buffer(out.za, buffers.back().data(), buffers.back().size(), 0);
     if (!s) return core::Fail(ZipError(out.za));
@@ -281,6 +291,7 @@ core::Result<std::string> Template::insertContent(const std::string& odtPath, co
       return core::Fail(ZipError(out.za));
     }
     if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), method, 0) != 0) return core::Fail(ZipError(out.za));
+    if (bare && !BareHeader(out.za, idx)) return core::Fail(ZipError(out.za));
     return idx;
   };
 
@@ -305,9 +316,13 @@ core::Result<std::string> Template::insertContent(const std::string& odtPath, co
     std::size_t got = xml.empty() ? 0 : std::fread(xml.data(), 1, xml.size(), xmlFile);
     if (got != xml.size() || std::ferror(xmlFile))
       return core::Fail(core::Error::Wrap("failed to copy xml to archive: %w", core::Error("read " + xmlPath + ": short read")));
-    auto added = addBuffer("content.xml", std::move(xml), ZIP_CM_DEFLATE);
+    auto added = addBuffer("content.xml", std::move(xml), ZIP_CM_DEFLATE, false);
     if (!added) return core::Fail(core::Error::Wrap("failed to create zip header: %w", added.error()));
-    zip_file_set_mtime(out.za, static_cast<zip_uint64_t>(*added), st.st_mtime, 0);
+    // This header, unlike the others, comes from the file: its time of writing and its mode.
+    if (zip_file_set_mtime(out.za, static_cast<zip_uint64_t>(*added), st.st_mtime, 0) != 0 ||
+        zip_file_set_external_attributes(out.za, static_cast<zip_uint64_t>(*added), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(st.st_mode & 0xFFFF) << 16) != 0)
+      return core::Fail(core::Error::Wrap("failed to create zip header: %w", ZipError(out.za)));
   }
 
   // 8: everything else in its order; pictures take the images.
@@ -319,7 +334,8 @@ core::Result<std::string> Template::insertContent(const std::string& odtPath, co
     const std::string name(rawName);
     if (name == "mimetype" || name == "content.xml") continue;
     if (!name.empty() && name.back() == '/') {
-      if (zip_dir_add(out.za, name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+      zip_int64_t idx = zip_dir_add(out.za, name.c_str(), ZIP_FL_ENC_UTF_8);
+      if (idx < 0 || !BareHeader(out.za, idx, true))
         return core::Fail(core::Error::Wrap("failed to create file in archive: %w", ZipError(out.za)));
       continue;
     }
@@ -332,7 +348,8 @@ core::Result<std::string> Template::insertContent(const std::string& odtPath, co
         zip_source_free(s);
         return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
       }
-      if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0)
+      if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0 ||
+          !BareHeader(out.za, idx))
         return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
       continue;
     }

@@ -95,6 +95,10 @@ TEST_P(FilledTemplate, IsAValidPackageWithTheQRCodeAndAllTexts) {
   EXPECT_EQ(pkg.substr(0, 4), std::string("PK\x03\x04", 4));
   EXPECT_EQ(pkg[8] | (pkg[9] << 8), 0) << "mimetype must be stored";
   EXPECT_EQ(pkg[28] | (pkg[29] << 8), 0) << "no extra field";
+  // New headers carry no time stamp: the zip format's earliest date, 1 January 1980, 00:00.
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(pkg[at]) | static_cast<unsigned char>(pkg[at + 1]) << 8; };
+  EXPECT_EQ(u16(10), 0);
+  EXPECT_EQ(u16(12), (1 << 5) | 1);
   EXPECT_EQ(pkg.substr(30, 8), "mimetype");
   EXPECT_EQ(pkg.substr(38, sizeof kMediaType - 1), kMediaType);
 
