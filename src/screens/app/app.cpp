@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <clocale>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QIcon>
@@ -251,6 +252,9 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
     return 1;
   }
   QApplication app(argc, argv);
+  // Qt adopts the user's locale for everything; C number formatting and reading (snprintf,
+  // strtod) must keep the decimal point that files, payloads and web requests use.
+  std::setlocale(LC_NUMERIC, "C");
   app.setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
   AppShell shell(files, hooks);
