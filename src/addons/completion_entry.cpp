@@ -1,6 +1,7 @@
 #include "addons/completion_entry.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ navigableList::navigableList(QLineEdit* entry, CompletionRows items, std::functi
   setUniformItemSizes(true);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   connect(this, &QListWidget::itemSelectionChanged, this, &navigableList::onSelected);
   fill();
 }
@@ -135,6 +137,14 @@ void navigableList::keyPressEvent(QKeyEvent* e) {
       if (entry_) QCoreApplication::sendEvent(entry_, e);
       return;
   }
+}
+
+void navigableList::inputMethodEvent(QInputMethodEvent* e) {
+  if (entry_) QCoreApplication::sendEvent(entry_, e);
+}
+
+QVariant navigableList::inputMethodQuery(Qt::InputMethodQuery query) const {
+  return entry_ ? entry_->inputMethodQuery(query) : QListWidget::inputMethodQuery(query);
 }
 
 void navigableList::focusInEvent(QFocusEvent* e) { QAbstractScrollArea::focusInEvent(e); }
@@ -268,10 +278,16 @@ void CompletionEntry::resizeEvent(QResizeEvent* e) {
 }
 
 bool CompletionEntry::eventFilter(QObject* watched, QEvent* e) {
-  // A click anywhere outside the pop-up closes it; the click itself still goes through.
-  if (e->type() == QEvent::MouseButtonPress && popupVisible()) {
+  // A click or a wheel turn anywhere outside the pop-up closes it (scrolling the page would
+  // otherwise leave it hanging away from its entry); the event itself still goes through.
+  if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel) && popupVisible()) {
+    // Judged by where the event happened, so one that bubbles up from the list to the window
+    // does not count as outside.
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w != popupMenu_ && !popupMenu_->isAncestorOf(w)) HideCompletion();
+    if (w) {
+      QPoint at = popupMenu_->mapFromGlobal(static_cast<QSinglePointEvent*>(e)->globalPosition().toPoint());
+      if (w->window() != popupMenu_->window() || !popupMenu_->rect().contains(at)) HideCompletion();
+    }
   }
   return false;
 }

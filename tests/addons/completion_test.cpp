@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QInputMethodEvent>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include "addons/completion_entry.h"
@@ -240,6 +242,62 @@ TEST_F(SchoolEntry, ClickingARowChoosesIt) {
   EXPECT_EQ(zip->Get(), "34567");
   EXPECT_EQ(city->Get(), "Probedorf");
   EXPECT_FALSE(entry->popupVisible());
+}
+
+TEST_F(SchoolEntry, ComposedCharactersTypedInTheListReachTheEntry) {
+  build();
+  typeText(entry, "Gymnasium B");
+  ASSERT_EQ(focus(), entry->list());
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("ä"));
+  QApplication::sendEvent(focus(), &composed);
+  EXPECT_EQ(entry->text(), "Gymnasium Bä");
+  EXPECT_EQ(name->Get(), "Gymnasium Bä");
+  EXPECT_EQ(fake.Requests().back().Param("name"), "Gymnasium Bä");
+}
+
+// Clicks and wheel turns close the pop-up only outside it; those inside, also where they bubble
+// up from the list to the window, leave it open.
+TEST_F(SchoolEntry, ClicksAndWheelTurnsOutsideCloseThePopup) {
+  build();
+  typeText(entry, "Gym");
+  struct Case {
+    const char* what;
+    bool outside;
+    bool wheel;
+  };
+  const Case cases[] = {
+      {"wheel over the list", false, true},
+      {"click on the pop-up's edge", false, false},
+      {"wheel below the list", true, true},
+      {"click below the list", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry->setFocus();
+    typeText(entry, "n");
+    key(Qt::Key_Backspace);
+    ASSERT_TRUE(entry->popupVisible());
+    // Outside: the free space at the foot of the window, well below the open list.
+    QWidget* central = window.centralWidget();
+    QWidget* target = c.outside ? central : entry->popup();
+    QPoint local = c.outside ? QPoint(central->width() / 2, central->height() - 5)
+                             : (c.wheel ? entry->popup()->rect().center() : QPoint(0, 0));
+    if (c.wheel && !c.outside) target = entry->list()->viewport(), local = target->mapFrom(entry->popup(), local);
+    QPoint global = target->mapToGlobal(local);
+    if (c.wheel) {
+      QWheelEvent wheel(QPointF(local), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(target, &wheel);
+      // An unused turn goes on to the window, as Qt hands it up.
+      QWheelEvent up(QPointF(window.mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(&window, &up);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    }
+    EXPECT_EQ(entry->popupVisible(), !c.outside);
+  }
 }
 
 TEST_F(SchoolEntry, FailedOrEmptySearchesOnlyHideTheList) {
