@@ -267,6 +267,17 @@ TEST(Documents, TwoDocumentsCarryTheSameLogoImage) {
   EXPECT_NE(list.find("820   264"), std::string::npos) << list;
 }
 
+// The logo's transparency travels as a soft mask, compressed like the rest, so a claim stays small.
+TEST(Documents, LogoMaskIsCompressedAndDeclared) {
+  auto bytes = pdf::RenderSpeakerPDF(testutil::QRPNG(pdftest::SamplePayload()), pdftest::SpeakerSample());
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+  EXPECT_LT(bytes->size(), 100u * 1024u);
+  EXPECT_EQ(bytes->substr(0, 8), "%PDF-1.4");  // soft masks need 1.4
+  auto file = pdftest::WritePDF(*bytes, "mask");
+  std::string list = testutil::RunCommand("(pdfimages -list '" + file.string() + "') 2>/dev/null").output;
+  EXPECT_NE(list.find("smask     820   264"), std::string::npos) << list;
+}
+
 TEST(Documents, LogoIsDrawnAtItsPlace) {
   auto bytes = pdf::RenderCoachingPDF("", pdftest::CoachingSample());
   ASSERT_TRUE(bytes.has_value());
