@@ -105,7 +105,12 @@ core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonTe
   pi.Key = "credit-transfer";
   pi.Ext["untdid-payment-means"] = "30";  // credit transfer
   pi.Ref = core::Sprintf("%s vom %04d-%02d-%02d", paymentReference.c_str(), today.Year, today.Month, today.Day);
-  pi.CreditTransfers.push_back({d.SellerIBAN});
+  // The profile keeps the IBAN in groups of four; the account identifier is its electronic
+  // form without blanks.
+  std::string iban;
+  for (char ch : d.SellerIBAN)
+    if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') iban += ch;
+  pi.CreditTransfers.push_back({iban});
   inv.Payment.Instructions = std::move(pi);
   inv.Payment.DueDates.push_back({today, std::nullopt});
 

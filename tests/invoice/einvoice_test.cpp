@@ -322,11 +322,13 @@ TEST(EInvoice, EdgeInputsStayValid) {
       {"sum-rounds", payload(R"(,"su":"0,005 €")"), "0.01"},
       {"sum-one-decimal", payload(R"(,"su":" 12,3 € ")", false), "12.30"},
       {"foreign-seller", payload(R"(,"cc":"AT","es":"9915","li":"ho:1.00")"), "1.19"},
+      {"grouped-iban", payload(R"(,"ib":"DE02 1203 0000 0000 2020 51 ","li":"ho:1.00")"), "1.19"},
   };
   for (const auto& c : cases) {
     Parsed p;
     build(p, c.json, std::string("edge-") + c.name);
     EXPECT_EQ(p.at("/Invoice/cac:LegalMonetaryTotal/cbc:PayableAmount"), c.payable) << c.name;
+    EXPECT_EQ(p.at("/Invoice/cac:PaymentMeans/cac:PayeeFinancialAccount/cbc:ID"), "DE02120300000000202051") << c.name;
   }
 }
 
@@ -374,6 +376,7 @@ TEST(InvoiceRules, CatchBrokenInvoices) {
       {"<cbc:CompanyID>DE123456789", "<cbc:CompanyID>QQ123456789", "BR-CO-09"},
       {"<cbc:PriceAmount currencyID=\"EUR\">150.00", "<cbc:PriceAmount currencyID=\"EUR\">150.001", "UBL-DT-01"},
       {"<cbc:PayableAmount currencyID=\"EUR\">207.06", "<cbc:PayableAmount currencyID=\"EUR\">207.07", "BR-CO-16"},
+      {"<cbc:ID>DE02120300000000202051", "<cbc:ID>DE02 1203 0000 0000 2020 51", "BR-DE-19"},
   };
   for (const auto& c : cases) {
     std::string xml = *good;

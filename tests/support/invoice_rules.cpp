@@ -153,6 +153,10 @@ std::vector<std::string> CheckInvoiceRules(const std::string& xml) {
   if (!isPaymentMeans(code)) fail("BR-CL-16", "payment means " + code);
   if (code == "30" || code == "58") {
     if (!has(pm, "cac:PayeeFinancialAccount/cbc:ID")) fail("BR-61", "payment account");
+    // Checked strictly here: the account identifier in its electronic form, no blanks.
+    std::string account = text(pm, "cac:PayeeFinancialAccount/cbc:ID");
+    if (!account.empty() && !std::regex_match(account, std::regex("^[A-Z]{2}[0-9]{2}[A-Za-z0-9]{11,30}$")))
+      fail("BR-DE-19", "payment account not an IBAN in electronic form: " + account);
     if (pm.child("cac:CardAccount") || pm.child("cac:PaymentMandate")) fail("BR-DE-23-a", "other payment groups");
   }
 
