@@ -1,6 +1,8 @@
 #include "screens/widgets/dialogs.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
@@ -38,6 +40,19 @@ QMessageBox* okDialog(QWidget* parent, QMessageBox::Icon icon, const QString& ti
 
 }  // namespace
 
+void handFocusBack(QDialog* dialog) {
+  QPointer<QWidget> previous = QApplication::focusWidget();
+  if (!previous || dialog->isAncestorOf(previous)) return;
+  QObject::connect(dialog, &QDialog::finished, dialog, [previous](int) {
+    if (!previous || !previous->isVisible()) return;
+    // Unless a newer window has taken over meanwhile.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != previous->window() && active->isVisible()) return;
+    previous->activateWindow();
+    previous->setFocus(Qt::OtherFocusReason);
+  });
+}
+
 QMessageBox* newMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                            const QString& objectName) {
   auto* box = new QMessageBox(parent);
@@ -47,6 +62,7 @@ QMessageBox* newMessageBox(QWidget* parent, QMessageBox::Icon icon, const QStrin
   box->setWindowTitle(title);
   box->setText(text);
   box->setTextFormat(Qt::PlainText);
+  handFocusBack(box);
   // Short texts would leave a box barely wider than its buttons. A spacer below the text, not
   // a minimum width on the label, which would clip a text a little wider than the minimum.
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))

@@ -3,6 +3,7 @@
 // found by its objectName, shows its text as plain text, has German buttons and deletes itself
 // when closed. Buttons: "OK" ("okButton" unless named otherwise), "Ja" ("yesButton"),
 // "Nein" ("noButton").
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -22,6 +23,10 @@ QMessageBox* ErrorDialog(QWidget* parent, const QString& title, const QString& t
 // "Nein" and "Ja"; onAnswer(true) only for "Ja" (Escape and closing answer no).
 QMessageBox* ConfirmDialog(QWidget* parent, const QString& title, const QString& text,
                            const QString& objectName, std::function<void(bool)> onAnswer);
+
+// Gives the keyboard focus back to the widget that has it now once the dialog closes (the
+// dialogs made here do this already).
+void handFocusBack(QDialog* dialog);
 
 // For dialogs with buttons of their own: a box with icon, title, plain text and objectName
 // that deletes itself when closed; no buttons yet and not shown (open() shows it without blocking).

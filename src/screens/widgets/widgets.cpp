@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <limits>
 
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 
 namespace screens {
@@ -526,6 +527,7 @@ void openCalendar(QWidget* window, BoundText value) {
   dialog->setWindowTitle("Datum wählen");
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::WindowModal);
+  handFocusBack(dialog);
   auto* box = new QVBoxLayout(dialog);
   auto* calendar = new QCalendarWidget;
   calendar->setObjectName("calendar");

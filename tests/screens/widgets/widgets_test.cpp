@@ -17,6 +17,7 @@
 #include <functional>
 #include <thread>
 
+#include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 #include "support/testutil.h"
@@ -412,6 +413,47 @@ TEST_F(Widgets, DateEntryHintAndCalendar) {
   dialog->findChild<QPushButton*>("calendarCancel")->click();
   QApplication::processEvents();
   EXPECT_EQ(date->Get(), "05.03.2025");
+}
+
+// Each pop-up takes the keyboard focus and hands it back to where it was when it closes.
+TEST_F(Widgets, PopUpsHandTheFocusBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Page&, QWidget* dateField)> open;
+    const char* closeButton;
+  };
+  auto calendar = [](Page&, QWidget* field) { field->findChild<QToolButton*>("calendarButton")->click(); };
+  const Case cases[] = {
+      {"calendar cancelled", calendar, "calendarCancel"},
+      {"calendar confirmed", calendar, "calendarOK"},
+      {"information",
+       [](Page& p, QWidget*) { InformationDialog(&p.window, "Erfolg", "Gespeichert.", "infoDialog"); },
+       "okButton"},
+      {"confirmation",
+       [](Page& p, QWidget*) { ConfirmDialog(&p.window, "Löschen", "Wirklich?", "confirmDialog", {}); },
+       "noButton"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    page.add(bindedEntryWithPlaceholder("Ort", ObservableText::Make(""), false));
+    auto* field = page.add(dateEntryWithHint(&page.window, ObservableText::Make("05.03.2026")));
+    page.show();
+    auto* entry = field->findChild<QLineEdit*>("entry:Datum");
+    entry->setFocus();
+    QApplication::processEvents();
+    c.open(page, field);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QWidget* popup = focus->window();
+    EXPECT_NE(popup, &page.window);
+    auto* close = popup->findChild<QPushButton*>(c.closeButton);
+    ASSERT_NE(close, nullptr);
+    close->click();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), entry);
+  }
 }
 
 TEST_F(Widgets, PageScrollTakesEveryWheelEvent) {
