@@ -3,7 +3,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +40,31 @@ const ClaimButton kClaimButtons[] = {
      [](const core::UserData& u) { return u.coachingValidationError().empty(); }, &ClaimScreens::coaching},
 };
 
+// A profile value in the card. Values of any length (a 10,000-character name) must not widen
+// the window: the label takes the width the card gives it and cuts each line with "…".
+class ValueLabel : public QLabel {
+ public:
+  explicit ValueLabel(const QString& text) : QLabel(text) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.setFont(font());
+    QFontMetrics fm(font());
+    QRect area = contentsRect();
+    int y = area.top();
+    for (const QString& line : text().split(QLatin1Char('\n'))) {
+      p.drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 fm.elidedText(line, Qt::ElideRight, area.width()));
+      y += fm.lineSpacing();
+    }
+  }
+};
+
 std::string shortFor(const std::vector<core::accountingAvailability>& list, const std::string& name) {
   for (const auto& a : list)
     if (a.Name == name) return a.Short;
@@ -69,10 +96,8 @@ QWidget* card(core::UserData user, QMainWindow* window) {
   auto* details = new QFormLayout();
   details->setLabelAlignment(Qt::AlignLeft);
   auto addRow = [details](const QString& caption, const std::string& value, const QString& name) {
-    auto* v = new QLabel(qs(value));
+    auto* v = new ValueLabel(qs(value));
     v->setObjectName(name);
-    v->setTextFormat(Qt::PlainText);
-    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details->addRow(unobtrusiveLabel(caption.toStdString()), v);
   };
   addRow(QStringLiteral("Name:"), user.FirstName + " " + user.LastName, QStringLiteral("profileName"));

@@ -110,6 +110,7 @@ TEST_F(MainScreenTest, ProfileCardOfAnEmptyProfile) {
   auto* edit = window.findChild<QPushButton*>("editProfileButton");
   EXPECT_EQ(edit->text(), "Benutzerdaten bearbeiten");
   EXPECT_EQ(edit->property("importance").toString(), "high");
+  EXPECT_FALSE(edit->icon().isNull());
   saveGrab(&window, "main-screen-empty");
 }
 
@@ -124,6 +125,28 @@ TEST_F(MainScreenTest, ProfileCardOfACompleteProfile) {
   EXPECT_EQ(window.findChild<QLabel*>("profileMissingHint"), nullptr);
   EXPECT_NE(window.findChild<QPushButton*>("editProfileButton")->property("importance").toString(), "high");
   saveGrab(&window, "main-screen-complete");
+}
+
+TEST_F(MainScreenTest, UnusualProfileTextsKeepTheWindowSize) {
+  const std::string samples[] = {
+      std::string(10000, 'x'), std::string(3000, 'y') + " " + std::string(3000, 'z'),
+      "<b>Fett</b> & \"Zitat\"", "Zeile eins\nZeile zwei", "Emoji \xF0\x9F\x98\x80 Jürgen",
+  };
+  for (const auto& value : samples) {
+    SCOPED_TRACE(value.substr(0, 40));
+    core::UserData u = shelltest::completeProfile();
+    u.FirstName = value;
+    u.HomeCity = value;
+    screens::ShowMainScreen(&window, u);
+    settle();
+    EXPECT_EQ(window.size(), QSize(512, 660));
+    EXPECT_LE(window.minimumSizeHint().width(), 512);
+    // The labels keep the whole value; only the drawing is cut.
+    EXPECT_EQ(text("profileName").toStdString(), value + " Musterfrau");
+    EXPECT_TRUE(text("profileAddress").endsWith(QString::fromStdString(value)));
+    EXPECT_EQ(window.findChild<QLabel*>("profileName")->textFormat(), Qt::PlainText);
+  }
+  saveGrab(&window, "main-screen-unusual-texts");
 }
 
 TEST_F(MainScreenTest, EditButtonOpensTheForm) {

@@ -85,6 +85,8 @@ TEST(Preferences, UnusualTextsSurviveUnchanged) {
   const std::string samples[] = {
       "O'Neil \"Zitat\" & <Tag>", "Jürgen Größe-Weiß", "Emoji \xF0\x9F\x98\x80 Text", "Zeile eins\nZeile zwei",
       std::string(10000, 'x'), "a=b; [Gruppe]/Schlüssel\\x",
+      // Forms the store's file format gives a meaning of its own.
+      "@Invalid()", "@Variant(\\0\\0\\0\\x7f)", "Eins, Zwei", "#Kommentar", "Zeile\r\nZwei\tTab", "true",
   };
   for (const auto& text : samples) {
     TempStore store;
