@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
@@ -155,6 +156,8 @@ void navigableList::focusOutEvent(QFocusEvent* e) { QAbstractScrollArea::focusOu
 CompletionEntry::CompletionEntry(std::vector<screens::BoundText> bindings, QWidget* parent)
     : QLineEdit(parent), bindings_(std::move(bindings)) {
   setObjectName("completionEntry");
+  // Hold the whole value; Qt's default limit would cut a long stored name.
+  setMaxLength(std::numeric_limits<int>::max());
   ItemText = [](const CompletionRow& row) { return row.empty() ? std::string() : row[0]; };
 }
 

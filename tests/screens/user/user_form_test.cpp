@@ -271,6 +271,32 @@ TEST_F(UserFormTest, SaveThatStillReachesADisabledButtonReportsTheMessage) {
   EXPECT_FALSE(store.reopen()->contains("firstName"));
 }
 
+// Texts that a plain entry might cut or change go through the form and the store unchanged.
+TEST_F(UserFormTest, OddTextsSurviveFormAndStore) {
+  std::string longText;
+  while (longText.size() < 40000) longText += "Schüler \"Ä\" 😀 & = # ";
+  longText += "Ende";
+  const std::string texts[] = {"Zeile 1\nZeile 2", "\"Anführung\" 'einfach' 😀", longText};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    core::UserData u = shelltest::completeProfile();
+    u.FirstName = text;
+    u.HomeAddress = text;
+    u.SchoolName = text;
+    open(u);
+    EXPECT_TRUE(searches.empty());
+    EXPECT_TRUE(get("schoolEntry")->text().toStdString() == text) << "schoolEntry";
+    EXPECT_TRUE(get("homeAddress")->text().toStdString() == text) << "homeAddress";
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(window.findChild<QWidget*>("mainScreen"), nullptr);
+    core::UserData stored = screens::GetUserPreferences();
+    EXPECT_TRUE(stored.FirstName == text) << "stored.FirstName";
+    EXPECT_TRUE(stored.HomeAddress == text) << "stored.HomeAddress";
+    EXPECT_TRUE(stored.SchoolName == text) << "stored.SchoolName";
+  }
+}
+
 TEST_F(UserFormTest, FieldOrderAndTexts) {
   open(shelltest::completeProfile());
   for (const char* name : {"firstName", "lastName", "birthDate", "homeAddress", "homeZip", "homeCity", "email",
