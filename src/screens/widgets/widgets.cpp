@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -702,8 +704,35 @@ QWidget* orbekLogoImage() {
   return plate;
 }
 
+namespace {
+
+// Its icon is drawn in the colour of its text: in the usual one it would vanish on the primary
+// colour.
+class highImportancePushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!option.icon.isNull() && isEnabled()) {
+      QPixmap pm = option.icon.pixmap(option.iconSize, devicePixelRatioF());
+      QPainter tint(&pm);
+      tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      tint.fillRect(pm.rect(), themeColor("foregroundOnPrimary"));
+      tint.end();
+      option.icon = QIcon(pm);
+    }
+    painter.drawControl(QStyle::CE_PushButton, option);
+  }
+};
+
+}  // namespace
+
 QPushButton* highImportanceButton(const std::string& text) {
-  auto* b = new QPushButton(qs(text));
+  auto* b = new highImportancePushButton(qs(text));
   b->setProperty("importance", "high");
   return b;
 }
