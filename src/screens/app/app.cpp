@@ -80,9 +80,10 @@ void RegisterAppMetadata() {
   AppIdentity id = appIdentity(config::kAppID);
   QCoreApplication::setOrganizationName(id.organisation);
   QCoreApplication::setOrganizationDomain(id.domain);
-  QCoreApplication::setApplicationName(id.application);
+  // The name, not a display name: Qt appends a display name to every window title ("Impressum —
+  // Fehlerfreie Abrechnungen im ORBEK"), and the windows carry their own titles alone.
+  QCoreApplication::setApplicationName(qs(config::kAppName));
   QCoreApplication::setApplicationVersion(qs(config::kAppVersion));
-  QGuiApplication::setApplicationDisplayName(qs(config::kAppName));
 }
 
 core::Status ReadEmbeddedData(const config::EmbeddedFS& files) {
@@ -251,19 +252,22 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
     std::fprintf(stderr, "%s\n", err->message().c_str());
     return 1;
   }
-  QApplication app(argc, argv);
+  // Application and shell are never torn down: the process ends right after the loop returns,
+  // and a background task that finishes in between must still find the application object.
+  static int args = argc;
+  auto* app = new QApplication(args, argv);
   // Qt adopts the user's locale for everything; C number formatting and reading (snprintf,
   // strtod) must keep the decimal point that files, payloads and web requests use.
   std::setlocale(LC_NUMERIC, "C");
-  app.setProperty("buildNumber", config::kAppBuild);
+  app->setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
-  AppShell shell(files, hooks);
-  QWidget* window = shell.window();
+  auto* shell = new AppShell(files, hooks);
+  QWidget* window = shell->window();
   if (hooks.checkForUpdates) {
     std::thread([check = hooks.checkForUpdates, window] { check(window); }).detach();
   }
   window->show();
-  return app.exec();
+  return app->exec();
 }
 
 }  // namespace screens

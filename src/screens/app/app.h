@@ -24,7 +24,7 @@ struct ShellHooks {
 };
 ShellHooks DefaultShellHooks();
 
-// Name, version, organisation and application names from the identifier.
+// Name and version; organisation and domain from the identifier.
 void RegisterAppMetadata();
 
 // Reads the embedded configuration, the course table and the two contact tables into the

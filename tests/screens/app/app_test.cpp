@@ -66,6 +66,13 @@ TEST(Startup, UnreadableEmbeddedFilesEndTheProgramWithoutAWindow) {
   core::initRegistries();
 }
 
+TEST(Startup, MetadataNamesTheProgram) {
+  screens::RegisterAppMetadata();
+  EXPECT_EQ(QCoreApplication::applicationName().toStdString(), config::kAppName);
+  EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), config::kAppVersion);
+  EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), config::kAppName);
+}
+
 TEST(Startup, ReadsTheBuiltinFilesIntoTheRegistries) {
   core::initRegistries();
   EXPECT_FALSE(screens::ReadEmbeddedData(config::BuiltinFS()).has_value());
@@ -284,8 +291,13 @@ TEST_F(ShellTest, PrivacyNotice) {
   QMessageBox* box = findDialog("privacyDialog", shell->window());
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Datenschutzhinweise");
-  EXPECT_TRUE(box->text().startsWith("In der Anwendung eingegebene personenbezogene Daten"));
-  EXPECT_TRUE(box->text().contains("\n\nSie können lokal gespeicherte Benutzerdaten über Hilfe > Lokale Daten löschen"));
+  EXPECT_EQ(box->text().toStdString(),
+            "In der Anwendung eingegebene personenbezogene Daten werden lokal auf dem Gerät gespeichert (nicht "
+            "verschlüsselt) und bei weiteren Sitzungen wiederverwendet.\n\nWenn Sie die automatische "
+            "Routenberechnung verwenden, werden Start- und Zieladressen an OpenRouteService übertragen. Für die "
+            "Entfernungsberechnung genügt der Ort; eine genaue Zieladresse ist nicht erforderlich.\n\nSie können "
+            "lokal gespeicherte Benutzerdaten über Hilfe > Lokale Daten löschen entfernen. Zusätzlich stehen "
+            "Cleanup-Skripte für Supportfälle zur Verfügung.");
   saveGrab(box, "privacy");
   EXPECT_TRUE(answer(box, "okButton"));
 }
