@@ -20,6 +20,7 @@ struct GatingCase {
   core::UserData user;
   bool enabled[4];
   const char* hints[4];  // "" = no hint under the button
+  bool profileHint;      // hint above the edit button, which is then highlighted
 };
 
 core::UserData without(std::function<void(core::UserData&)> change) {
@@ -45,18 +46,20 @@ class MainScreenTest : public ::testing::Test {
 
 TEST_F(MainScreenTest, ButtonsFollowTheProfile) {
   GatingCase cases[] = {
-      {"empty", core::UserData{}, {false, false, false, false}, {"Name fehlt", "Name fehlt", "Name fehlt", "Name fehlt"}},
-      {"complete", shelltest::completeProfile(), {true, true, true, true}, {"", "", "", ""}},
+      {"empty", core::UserData{}, {false, false, false, false}, {"Name fehlt", "Name fehlt", "Name fehlt", "Name fehlt"}, true},
+      {"complete", shelltest::completeProfile(), {true, true, true, true}, {"", "", "", ""}, false},
       {"no school, no tax number",
        without([](core::UserData& u) {
          u.SchoolName.clear();
          u.TaxNumber.clear();
        }),
        {false, false, false, false},
-       {"Dienststelle fehlt", "Steuernummer fehlt", "Steuernummer fehlt", "Steuernummer fehlt"}},
+       {"Dienststelle fehlt", "Steuernummer fehlt", "Steuernummer fehlt", "Steuernummer fehlt"},
+       true},
       {"unreadable birth date", without([](core::UserData& u) { u.BirthDate.text = "31.02.1980"; }),
        {true, false, true, true},
-       {"", "Geburtsdatum fehlt", "", ""}},
+       {"", "Geburtsdatum fehlt", "", ""},
+       false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +77,9 @@ TEST_F(MainScreenTest, ButtonsFollowTheProfile) {
         EXPECT_EQ(hint, nullptr) << kButtons[i];
       }
     }
+    EXPECT_EQ(window.findChild<QLabel*>("profileMissingHint") != nullptr, c.profileHint);
+    EXPECT_EQ(window.findChild<QPushButton*>("editProfileButton")->property("importance").toString() == "high",
+              c.profileHint);
   }
 }
 
