@@ -116,13 +116,13 @@ void FakeHttpServer::ClearRequests() {
   requests_.clear();
 }
 
-DroppingServer::DroppingServer() {
+LoopbackListener::LoopbackListener(std::function<void(int)> onConnection) : onConnection_(std::move(onConnection)) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0)
-    throw std::runtime_error("dropping server: cannot listen on 127.0.0.1");
+    throw std::runtime_error("loopback listener: cannot listen on 127.0.0.1");
   socklen_t len = sizeof addr;
   ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);
@@ -135,12 +135,13 @@ DroppingServer::DroppingServer() {
         break;
       }
       ++connections_;
+      onConnection_(c);
       ::close(c);
     }
   });
 }
 
-DroppingServer::~DroppingServer() {
+LoopbackListener::~LoopbackListener() {
   stop_ = true;
   ::shutdown(fd_, SHUT_RDWR);
   // Wake a blocked accept() with one last connection.
@@ -155,61 +156,27 @@ DroppingServer::~DroppingServer() {
   ::close(fd_);
 }
 
-std::string DroppingServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackListener::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-RawServer::RawServer(std::string answer) : answer_(std::move(answer)) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0)
-    throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
-  socklen_t len = sizeof addr;
-  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-  port_ = ntohs(addr.sin_port);
-  thread_ = std::thread([this] {
-    while (!stop_) {
-      int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) break;
-      if (stop_) {
-        ::close(c);
-        break;
-      }
-      ++connections_;
-      // Read the request head before answering, so the client sees a normal exchange.
-      std::string head;
-      char buf[4096];
-      while (head.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        head.append(buf, static_cast<std::size_t>(n));
-      }
-      std::size_t sent = 0;
-      while (sent < answer_.size()) {
-        ssize_t n = ::send(c, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-      }
-      ::close(c);
-    }
-  });
-}
+DroppingServer::DroppingServer() : LoopbackListener([](int) {}) {}
 
-RawServer::~RawServer() {
-  stop_ = true;
-  ::shutdown(fd_, SHUT_RDWR);
-  int c = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port_));
-  ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::close(c);
-  if (thread_.joinable()) thread_.join();
-  ::close(fd_);
-}
-
-std::string RawServer::BaseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+RawServer::RawServer(std::string answer)
+    : LoopbackListener([answer = std::move(answer)](int c) {
+        // Read the request head before answering, so the client sees a normal exchange.
+        std::string head;
+        char buf[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = ::recv(c, buf, sizeof buf, 0);
+          if (n <= 0) break;
+          head.append(buf, static_cast<std::size_t>(n));
+        }
+        std::size_t sent = 0;
+        while (sent < answer.size()) {
+          ssize_t n = ::send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+          if (n <= 0) break;
+          sent += static_cast<std::size_t>(n);
+        }
+      }) {}
 
 std::string ClosedPortURL() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -74,18 +74,19 @@ class FakeHttpServer {
   std::vector<RecordedRequest> requests_;
 };
 
-// Accepts connections on 127.0.0.1 and closes each at once without a word: a service that
-// gives no answer, where the tests can still count the attempts.
-class DroppingServer {
+// Accepts connections on 127.0.0.1 one after another and hands each socket to a handler, which
+// closes nothing itself; the listener closes the connection afterwards.
+class LoopbackListener {
  public:
-  DroppingServer();
-  ~DroppingServer();
-  DroppingServer(const DroppingServer&) = delete;
-  DroppingServer& operator=(const DroppingServer&) = delete;
+  explicit LoopbackListener(std::function<void(int socket)> onConnection);
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
   std::string BaseURL() const;
   int Connections() const { return connections_.load(); }
 
  private:
+  std::function<void(int)> onConnection_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<int> connections_{0};
@@ -93,24 +94,18 @@ class DroppingServer {
   std::thread thread_;
 };
 
-// Answers every connection on 127.0.0.1 with the same bytes, written as given, then closes it:
-// for status lines and redirects that the fake server above cannot produce.
-class RawServer {
+// Closes each connection at once without a word: a service that gives no answer, where the
+// tests can still count the attempts.
+class DroppingServer : public LoopbackListener {
+ public:
+  DroppingServer();
+};
+
+// Answers every connection with the same bytes, written as given, then closes it: for status
+// lines and redirects that the fake server above cannot produce.
+class RawServer : public LoopbackListener {
  public:
   explicit RawServer(std::string answer);
-  ~RawServer();
-  RawServer(const RawServer&) = delete;
-  RawServer& operator=(const RawServer&) = delete;
-  std::string BaseURL() const;
-  int Connections() const { return connections_.load(); }
-
- private:
-  std::string answer_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<int> connections_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 // A base address on 127.0.0.1 where nothing listens (connection refused).
