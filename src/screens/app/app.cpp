@@ -11,11 +11,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <string>
 #include <thread>
-#if defined(__linux__)
-#include <dlfcn.h>
-#endif
 
 #include "config/settings.h"
 #include "core/registries.h"
@@ -60,43 +56,14 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& objectName, st
   return a;
 }
 
-// Application and main window show the same icon; the same bytes are decoded only once.
 QIcon appIcon(const config::EmbeddedFS& files) {
-  static std::string decodedBytes;
-  static QIcon* icon = new QIcon;  // kept to the end of the process, past the application object
-  static bool decoded = false;
   auto bytes = files.Read("icon.png");
   if (!bytes) return {};
-  if (decoded && decodedBytes == *bytes) return *icon;
   QPixmap pm;
   if (!pm.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()), "PNG"))
     return {};
-  decodedBytes.assign(bytes->data(), bytes->size());
-  *icon = QIcon(pm);
-  decoded = true;
-  return *icon;
+  return QIcon(pm);
 }
-
-// Loading the system font configuration (parsing every fontconfig file) is the largest single
-// cost before the first text can be measured. It needs nothing from Qt, so it runs on its own
-// thread while the application object and the embedded data are being set up; the first font
-// registration then finds it ready. Elsewhere, or without fontconfig, this does nothing.
-class FontConfigWarmUp {
- public:
-  FontConfigWarmUp() {
-#if defined(__linux__)
-    using InitFn = int (*)();
-    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) thread_ = std::thread([init] { init(); });
-#endif
-  }
-  ~FontConfigWarmUp() { wait(); }
-  void wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::thread thread_;
-};
 
 }  // namespace
 
@@ -279,7 +246,6 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files) {
 }
 
 int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, ShellHooks hooks) {
-  FontConfigWarmUp fonts;
   core::initRegistries();
   RegisterAppMetadata();
   if (auto err = ReadEmbeddedData(files)) {
@@ -295,7 +261,6 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
   std::setlocale(LC_NUMERIC, "C");
   app->setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
-  fonts.wait();
   auto* shell = new AppShell(files, hooks);
   QWidget* window = shell->window();
   if (hooks.checkForUpdates) {
