@@ -23,11 +23,24 @@ long long nowNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// A complete stored profile: the start of a returning user, without the first-start offer.
+const char* kStoredProfile =
+    "[General]\n"
+    "firstName=Erika\nlastName=Musterfrau\niban=\"DE89 3704 0044 0532 0130 00 \"\n"
+    "useCustomAccountHolder=false\naccountHolder=\ntaxNumber=12/345/67890\ntaxVAT=false\n"
+    "birthDate=01.02.1980\nhomeAddress=Lindenweg 5\nhomeCity=Beispielstadt\nhomeZip=54321\n"
+    "emailAddress=erika@beispiel.example\nschoolName=Gymnasium am Wall\nschoolCity=Beispielstadt\n"
+    "schoolZip=54321\nvalidationSecret=\nvalidationEMail=\n";
+
 // One run; milliseconds from spawn to the shown marker, or -1.
-double runOnce(const char* program, const std::filesystem::path& work) {
+double runOnce(const char* program, const std::filesystem::path& work, bool storedProfile = false) {
   std::filesystem::path home = work / "home";
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);
+  if (storedProfile) {
+    std::filesystem::create_directories(home / ".config/example.orbek");
+    std::ofstream(home / ".config/example.orbek/abrechnungen.conf") << kStoredProfile;
+  }
   std::filesystem::path marker = work / "shown";
   std::filesystem::remove(marker);
 
@@ -65,22 +78,26 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(work);
   std::filesystem::permissions(work, std::filesystem::perms::owner_all);
 
-  std::vector<double> app, minimal;
+  std::vector<double> app, returning, minimal;
   runOnce(BENCH_MINIMAL, work);  // warm the file cache for both
   runOnce(BENCH_APP, work);
   for (int i = 0; i < runs; ++i) {
     minimal.push_back(runOnce(BENCH_MINIMAL, work));
     app.push_back(runOnce(BENCH_APP, work));
+    returning.push_back(runOnce(BENCH_APP, work, true));
   }
   std::filesystem::remove_all(work);
-  if (std::count(app.begin(), app.end(), -1.0) || std::count(minimal.begin(), minimal.end(), -1.0)) {
-    std::fprintf(stderr, "a run did not report its window\n");
-    return 2;
+  for (const auto* v : {&app, &returning, &minimal}) {
+    if (std::count(v->begin(), v->end(), -1.0)) {
+      std::fprintf(stderr, "a run did not report its window\n");
+      return 2;
+    }
   }
-  double a = median(app), m = median(minimal);
+  double a = median(app), r = median(returning), m = median(minimal);
   std::printf("start-up to main window shown, median of %d runs (offscreen)\n", runs);
-  std::printf("  minimal Qt window: %8.1f ms\n", m);
-  std::printf("  application:       %8.1f ms\n", a);
-  std::printf("  ratio:             %8.2f (budget 1.50)\n", a / m);
+  std::printf("  minimal Qt window:                      %8.1f ms\n", m);
+  std::printf("  application, first start (empty store): %8.1f ms  ratio %.2f\n", a, a / m);
+  std::printf("  application, stored profile:            %8.1f ms  ratio %.2f\n", r, r / m);
+  std::printf("  budget: ratio 1.50\n");
   return a / m <= 1.5 ? 0 : 1;
 }
