@@ -13,6 +13,7 @@
 #include "invoice/fixtures.h"
 #include "invoice/payload.h"
 #include "invoice/qrcode.h"
+#include "odt/odt_records.h"
 #include "odt/record.h"
 #include "odt/template.h"
 #include "pdf/documents.h"
@@ -43,137 +44,6 @@ T payloadRecord(const std::string& number, const std::string& sum, const std::st
   r.ItemName = item;
   r.Items = items;
   r.ManualKm = true;
-  return r;
-}
-
-core::UserData sampleUser() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Mustermann";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.VAT = true;
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Musterstadt";
-  u.HomeZip = "12345";
-  u.EMail.text = "erika@example.org";
-  u.SchoolName = "Goethe-Gymnasium";
-  u.SchoolCity = "Beispielort";
-  u.SchoolZip = "54321";
-  return u;
-}
-
-core::Numeric euro(double v) { return core::Numeric{v, 2, "€"}; }
-
-odt::Record attachment(const std::string& d) {
-  odt::Record r;
-  r.Set("Description", d);
-  return r;
-}
-
-odt::Record speakerOdt() {
-  odt::Record r;
-  odt::SetUser(r, sampleUser());
-  r.Set("Event.Number", "MAT-2026-017");
-  r.Set("Event.Contact", "Frau Beispiel");
-  r.Set("Event.Name", "Fortbildung Mathematik");
-  r.Set("Event.DateFormat", "05.03.2026");
-  r.Set("Event.Fee", euro(250));
-  r.Set("KmMarker", "*");
-  r.Set("Route", "Musterstadt – Beispielort");
-  r.Set("Event.DistanceWithCar", core::Numeric{84, 0, "km"});
-  r.Set("KmRateLabel", "0,20");
-  r.Set("Event.TravelRefund", euro(16.8));
-  r.Set("Event.PublicTransit", euro(0));
-  r.Set("Event.OtherExpenses", euro(12.5));
-  r.Set("Sum", euro(279.3));
-  r.Set("VATPercent", 19);
-  r.Set("VAT", euro(53.07));
-  r.Set("Total", euro(332.37));
-  r.Set("ManualKm", true);
-  r.Set("Attachments", std::vector<odt::Record>{attachment("Bahnfahrkarte"), attachment("Parkquittung")});
-  r.Set("RemarksLines", std::vector<std::string>{"Anreise am Vortag.", "Rückfahrt mit dem Zug."});
-  return r;
-}
-
-odt::Record translatorOdt() {
-  odt::Record r;
-  auto user = sampleUser();
-  user.VAT = false;
-  odt::SetUser(r, user);
-  r.Set("HonorarContact.Name", "Daniel Dolmetsch");
-  r.Set("Service.InvoiceNumber", "RE-2026-04");
-  r.Set("Service.SchoolName", "Goethe-Gymnasium Beispielort");
-  r.Set("Service.DateFormat", "12.02.2026");
-  r.Set("Service.BilledServiceDuration", core::Numeric{1.5, 2, "Std."});
-  r.Set("ServiceRateLabel", "50,-");
-  r.Set("Service.ServiceFee", euro(75));
-  r.Set("Service.BilledTransitDuration", core::Numeric{1.5, 2, "Std."});
-  r.Set("TravelRateLabel", "25,-");
-  r.Set("Service.TravelFee", euro(37.5));
-  r.Set("TravelCostTitle", "Fahrtkosten PKW");
-  r.Set("TravelCostDetail", "96 km je 0,20 €/km");
-  r.Set("Service.TravelCostAmount", euro(19.2));
-  r.Set("Sum", euro(131.7));
-  r.Set("VATPercent", 19);
-  r.Set("VAT", euro(0));
-  r.Set("Total", euro(131.7));
-  r.Set("ManualKm", false);
-  r.Set("RemarksLines", std::vector<std::string>{});
-  return r;
-}
-
-odt::Record coachingOdt() {
-  odt::Record r;
-  odt::SetUser(r, sampleUser());
-  r.Set("HonorarContact.Name", "Clara Coach");
-  r.Set("Service.InvoiceNumber", "C-77");
-  r.Set("Service.Number", "CO-2026-0042");
-  r.Set("Service.SchoolName", "Realschule am Park");
-  r.Set("Service.DateFormat", "20.01.2026");
-  r.Set("Service.QuarterlyDuration", core::Numeric{2.25, 2, "Std."});
-  r.Set("ServiceRateLabel", "60,-");
-  r.Set("Service.ServiceFee", euro(135));
-  r.Set("KmMarker", "");
-  r.Set("Route", "Musterstadt – Parkstadt");
-  r.Set("Service.DistanceWithCar", core::Numeric{40, 0, "km"});
-  r.Set("KmRateLabel", "0,20");
-  r.Set("Service.TravelRefund", euro(8));
-  r.Set("Sum", euro(143));
-  r.Set("VATPercent", 19);
-  r.Set("VAT", euro(27.17));
-  r.Set("Total", euro(170.17));
-  r.Set("ManualKm", false);
-  r.Set("RemarksLines", std::vector<std::string>{"Zwei Sitzungen an einem Tag."});
-  return r;
-}
-
-odt::Record furtherTrainingOdt() {
-  odt::Record r;
-  odt::SetUser(r, sampleUser());
-  r.Set("Event.Number", "24-117");
-  r.Set("Event.Contact", "Abrechnungsstelle");
-  r.Set("Event.Name", "Digitale Medien im Unterricht");
-  auto ride = [](const std::string& label, std::vector<std::string> details, double sum) {
-    odt::Record x;
-    x.Set("Label", label);
-    x.Set("DetailLines", std::move(details));
-    x.Set("Sum", euro(sum));
-    return x;
-  };
-  r.Set("Rides", std::vector<odt::Record>{
-                     ride("Fahrt 1 am 10.02.2026", {"PKW: 120 km × 0,20 € (max. 130,00 €) = 24,00 €", "Verpflegung: 14,00 €"}, 38),
-                     ride("Fahrt 2 am 11.02.2026", {"Öffentliche Verkehrsmittel: 18,40 €"}, 18.4),
-                 });
-  r.Set("Sum", euro(56.4));
-  r.Set("SumCarTravel", euro(24));
-  r.Set("SumPublicTransit", euro(18.4));
-  r.Set("SumFood", euro(14));
-  r.Set("ManualKm", true);
-  r.Set("KmRateLabel", "0,20");
-  r.Set("Attachments", std::vector<odt::Record>{attachment("Fahrkarte Fahrt 2")});
-  r.Set("RemarksLines", std::vector<std::string>{});
   return r;
 }
 
@@ -239,22 +109,22 @@ int main(int argc, char** argv) {
   };
   std::vector<Kind> kinds = {
       {"speaker", makeSteps(invoice_test::speakerRecord(), pdftest::SpeakerSample(), &pdf::RenderSpeakerPDF,
-                            speakerOdt(), "honorar")},
+                            odttest::SpeakerRecord(), "honorar")},
       {"interpreter",
        makeSteps(payloadRecord<invoice::TranslatorQRCode>("2026-007", "116,05 €", "Dolmetschen",
                                                           "ho:96.25,rz:15.00,fk:4.80:24"),
-                 pdftest::TranslatorSample(), &pdf::RenderTranslatorPDF, translatorOdt(), "dolmetscher")},
+                 pdftest::TranslatorSample(), &pdf::RenderTranslatorPDF, odttest::TranslatorRecord(), "dolmetscher")},
       {"coaching",
        [] {
          auto p = payloadRecord<invoice::CoachingQRCode>("C-14", "234,19 €", "Coaching", "ho:180.00,fk:16.80:84");
          p.VatLiable = true;
          p.PaymentReference = "CO-2026-0042";
-         return makeSteps(p, pdftest::CoachingSample(), &pdf::RenderCoachingPDF, coachingOdt(), "coaching");
+         return makeSteps(p, pdftest::CoachingSample(), &pdf::RenderCoachingPDF, odttest::CoachingRecord(), "coaching");
        }()},
       {"further training",
        makeSteps(payloadRecord<invoice::FurtherTrainingQRCode>("WB-2026-031", "63,20 €", "Fortbildung",
                                                                "fk:24.00:120,fk:25.20:126,vp:14.00"),
-                 pdftest::FurtherTrainingSample(), &pdf::RenderFurtherTrainingPDF, furtherTrainingOdt(),
+                 pdftest::FurtherTrainingSample(), &pdf::RenderFurtherTrainingPDF, odttest::FurtherTrainingRecord(),
                  "rka-wb")},
   };
 

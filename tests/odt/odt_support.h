@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "odt/record.h"
+#include "odt_records.h"
 
 namespace odttest {
 
@@ -23,12 +24,5 @@ std::string ParagraphText(const std::string& contentXML);
 
 // Runs xmllint --noout over the text; empty when well-formed, otherwise its report.
 std::string XMLLint(const std::string& xml);
-
-// Hand-built records of the four claim kinds, filled the way the claim records will fill them.
-core::UserData SampleUser();
-odt::Record SpeakerRecord();
-odt::Record TranslatorRecord();
-odt::Record CoachingRecord();
-odt::Record FurtherTrainingRecord();
 
 }  // namespace odttest
