@@ -152,21 +152,27 @@ Validator numericFieldValidator(const std::string& label, bool required) {
   };
 }
 
-Status accountingDateRangeError(Clock::time_point date, Clock::time_point now) {
-  if (date > now + std::chrono::hours(48))
-    return Error("Das Datum darf höchstens 48 Stunden in der Zukunft liegen.");
+Status accountingDateRangeError(std::chrono::sys_days date) {
+  using namespace std::chrono;
+  // Compared in whole seconds: a date centuries away does not fit into the clock's nanoseconds.
+  // The date is a whole second, so "after now + 48 h" and "after the whole second of now + 48 h"
+  // agree; the fraction only matters for the lower bound.
+  const Clock::time_point now = Now();
+  const sys_seconds day = date;
+  const sys_seconds nowSecs = floor<seconds>(now);
+  const auto fraction = now - nowSecs;
+  if (day > nowSecs + hours(48)) return Error("Das Datum darf höchstens 48 Stunden in der Zukunft liegen.");
   // Six calendar months back in local time, keeping the time of day; mktime rolls a day the
   // target month lacks into the following month.
-  auto secs = std::chrono::floor<std::chrono::seconds>(now);
-  auto fraction = now - secs;
-  std::time_t t = Clock::to_time_t(secs);
+  std::time_t t = Clock::to_time_t(nowSecs);
   std::tm tm{};
   localtime_r(&t, &tm);
   tm.tm_mon -= 6;
   tm.tm_isdst = -1;
-  std::time_t back = std::mktime(&tm);
-  auto limit = Clock::from_time_t(back) + fraction;
-  if (date < limit) return Error(Sprintf("Das Datum darf höchstens %d Monate in der Vergangenheit liegen.", 6));
+  const sys_seconds back{seconds{std::mktime(&tm)}};
+  // day < back + fraction
+  const bool tooOld = fraction > Clock::duration::zero() ? day <= back : day < back;
+  if (tooOld) return Error(Sprintf("Das Datum darf höchstens %d Monate in der Vergangenheit liegen.", 6));
   return std::nullopt;
 }
 
@@ -178,7 +184,7 @@ int daysInMonth(int y, int m) {
 }
 }  // namespace
 
-Result<Clock::time_point> parseGermanDate(const std::string& text) {
+Result<std::chrono::sys_days> parseGermanDate(const std::string& text) {
   auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
   if (text.size() != 10 || text[2] != '.' || text[5] != '.') return Fail("invalid date: \"" + text + "\"");
   for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -189,7 +195,7 @@ Result<Clock::time_point> parseGermanDate(const std::string& text) {
   if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return Fail("invalid date: \"" + text + "\"");
   std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
                                   std::chrono::day{static_cast<unsigned>(d)}};
-  return Clock::time_point(std::chrono::sys_days(ymd));
+  return std::chrono::sys_days(ymd);
 }
 
 // White space runs become one blank; leading and trailing white space goes.

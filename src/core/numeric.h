@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/error.h"
 #include "core/utf8.h"  // TrimSpace and the case mapping, used with these helpers
 
@@ -41,11 +42,11 @@ using Validator = std::function<Status(const std::string&)>;
 Validator numericFieldValidator(const std::string& label, bool required);
 std::pair<bool, double> plausibleNumericLimit(const std::string& label);
 
-// The claim date window; `now` is injectable so tests can pin the present moment.
-using Clock = std::chrono::system_clock;
-Status accountingDateRangeError(Clock::time_point date, Clock::time_point now = Clock::now());
-// Reads exactly DD.MM.YYYY (a real calendar date) as midnight UTC of that day.
-Result<Clock::time_point> parseGermanDate(const std::string& text);
+// The claim date window around Now(), for a date read by parseGermanDate.
+Status accountingDateRangeError(std::chrono::sys_days date);
+// Reads exactly DD.MM.YYYY (a real calendar date, years 0001 to 9999) as midnight UTC of that
+// day. Whole days: the clock's nanosecond time points cannot hold years before 1678 or after 2261.
+Result<std::chrono::sys_days> parseGermanDate(const std::string& text);
 
 std::string normalizedInput(const std::string& text);
 bool hasMinNormalizedLength(const std::string& text, std::size_t n);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "core/clock.h"
 #include "core/numeric.h"
 
 namespace core {
@@ -105,7 +106,7 @@ std::string UserData::FullAddress() const { return HomeAddress + ", " + HomeZip 
 std::string UserData::FullSchool() const { return SchoolName + ", " + SchoolZip + " " + SchoolCity; }
 
 std::string UserData::DateAndPlace() const {
-  std::time_t t = std::time(nullptr);
+  std::time_t t = Clock::to_time_t(Now());
   std::tm tm{};
   localtime_r(&t, &tm);
   return Sprintf("%s, %02d.%02d.%04d", HomeCity.c_str(), tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);

@@ -35,6 +35,10 @@ std::string TrimSpace(std::string_view s);
 std::string ToUpperUTF8(std::string_view s);
 std::string ToLowerUTF8(std::string_view s);
 
+// At most maxBytes bytes of s for a message, cut before a character that would not fit whole,
+// and "…" appended when anything was cut.
+std::string ClipUTF8(std::string_view s, std::size_t maxBytes);
+
 // Every occurrence of from replaced by to (nothing when from is empty).
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to);
 

@@ -11,20 +11,13 @@ const core::Error ErrNoReadableItems =
     core::Error::Sentinel("invalid items: no item has a readable amount, an invoice needs at least one line");
 
 namespace {
-// At most 40 bytes of an outside value for a message, not cut inside a character.
-std::string clipped(const std::string& s) {
-  if (s.size() <= 40) return s;
-  std::size_t n = 40;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return s.substr(0, n) + "…";
-}
+// At most 40 bytes of an outside value for a message.
+std::string clipped(const std::string& s) { return core::ClipUTF8(s, 40); }
 }  // namespace
 
 core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText) {
-  return CreateEInvoiceFromScannedDataOn(jsonText, model::Date::Today());
-}
-
-core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonText, model::Date today) {
+  // The day of the conversion, read once.
+  const model::Date today = model::Date::Today();
   auto parsed = parseScannedData(jsonText);
   if (!parsed) return core::Fail(parsed.error());
   const ScannedData& d = *parsed;
@@ -139,11 +132,7 @@ core::Result<std::string> ToXML(const EInvoice* e) {
 }
 
 core::Result<std::string> XMLFromJSON(const std::string& jsonText) {
-  return XMLFromJSONOn(jsonText, model::Date::Today());
-}
-
-core::Result<std::string> XMLFromJSONOn(const std::string& jsonText, model::Date today) {
-  auto inv = CreateEInvoiceFromScannedDataOn(jsonText, today);
+  auto inv = CreateEInvoiceFromScannedData(jsonText);
   if (!inv) return core::Fail(inv.error());
   return inv->ToXML();
 }

@@ -17,13 +17,11 @@ struct EInvoice {
   core::Result<std::string> ToXML() const;
 };
 
+// Issue, ordering, due and payment-reference dates are today's local date of core::Now().
 core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText);
-// The same with the day of the conversion given (tests pin it).
-core::Result<EInvoice> CreateEInvoiceFromScannedDataOn(const std::string& jsonText, model::Date today);
 
 // CreateEInvoiceFromScannedData, then ToXML; the first error unchanged.
 core::Result<std::string> XMLFromJSON(const std::string& jsonText);
-core::Result<std::string> XMLFromJSONOn(const std::string& jsonText, model::Date today);
 
 // ToXML of a possibly missing e-invoice.
 core::Result<std::string> ToXML(const EInvoice* e);

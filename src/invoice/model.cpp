@@ -3,12 +3,15 @@
 #include <ctime>
 #include <random>
 
+#include "core/clock.h"
+#include "core/utf8.h"
+
 namespace invoice::model {
 
 std::string Date::String() const { return core::Sprintf("%04d-%02d-%02d", Year, Month, Day); }
 
 Date Date::Today() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = core::Clock::to_time_t(core::Now());
   std::tm tm{};
   localtime_r(&now, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
@@ -28,7 +31,9 @@ constexpr std::size_t kMaxIntegerDigits = 13;
 }  // namespace
 
 core::Result<Amount> ParseAmount(std::string_view text) {
-  auto invalid = [&] { return core::Fail(core::Sprintf("invalid amount \"%.*s\"", static_cast<int>(std::min<std::size_t>(text.size(), 40)), text.data())); };
+  // The text is outside input: at most 40 bytes of it, never cut inside a character.
+  auto shown = [&] { return core::ClipUTF8(text, 40); };
+  auto invalid = [&] { return core::Fail("invalid amount \"" + shown() + "\""); };
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -45,7 +50,7 @@ core::Result<Amount> ParseAmount(std::string_view text) {
   // Leading zeros do not count towards the size limit.
   std::size_t nz = intDigits.find_first_not_of('0');
   intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
-  if (intDigits.size() > kMaxIntegerDigits) return core::Fail(core::Sprintf("amount too large \"%.*s\"", static_cast<int>(std::min<std::size_t>(text.size(), 40)), text.data()));
+  if (intDigits.size() > kMaxIntegerDigits) return core::Fail("amount too large \"" + shown() + "\"");
   std::int64_t cents = 0;
   for (char c : intDigits) cents = cents * 10 + (c - '0');
   cents *= 100;

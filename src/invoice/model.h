@@ -17,7 +17,7 @@ struct Date {
   int Month = 0;
   int Day = 0;
   std::string String() const;  // YYYY-MM-DD
-  static Date Today();         // the local calendar date
+  static Date Today();         // the local calendar date of core::Now()
   bool operator==(const Date&) const = default;
 };
 

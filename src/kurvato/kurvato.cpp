@@ -5,8 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings.h"
+#include "core/clock.h"
 #include "core/json_read.h"
-#include "routes/http.h"
+#include "http/http.h"
 
 namespace kurvato {
 
@@ -23,67 +24,41 @@ std::string schoolDatabaseOverride;
 
 // The answers are decoded strictly by type, like a typed record: a member of the wrong type
 // fails, null and missing members leave the zero value.
-core::Result<KurvatoEvent> decodeEvent(const json& j) {
-  KurvatoEvent e;
-  if (j.is_null()) return e;
-  if (!j.is_object()) return core::Fail("event is not an object");
-  if (auto err = core::ReadString(j, "vnr", e.Number)) return core::Fail(*err);
-  if (auto err = core::ReadString(j, "vtitel", e.Title)) return core::Fail(*err);
-  auto dates = core::ReadMember(j, "TERMINE", true);
-  if (!dates) return std::unexpected(dates.error());
-  if (*dates) {
-    for (const auto& d : **dates) {
-      kurvatoDate date;
-      if (!d.is_null()) {
-        if (!d.is_object()) return core::Fail("date is not an object");
-        if (auto err = core::ReadInt(d, "tanfang", date.Start)) return core::Fail(*err);
-        if (auto err = core::ReadString(d, "tort", date.City)) return core::Fail(*err);
-      }
-      e.Dates.push_back(std::move(date));
-    }
-  }
-  return e;
+core::Status readDate(const json& d, kurvatoDate& date) {
+  if (auto err = core::ReadInt(d, "tanfang", date.Start)) return err;
+  return core::ReadString(d, "tort", date.City);
 }
 
+core::Status readEvent(const json& j, KurvatoEvent& e) {
+  if (auto err = core::ReadString(j, "vnr", e.Number)) return err;
+  if (auto err = core::ReadString(j, "vtitel", e.Title)) return err;
+  auto dates = core::ReadEach<kurvatoDate>(j, "TERMINE", true, "date", readDate);
+  if (!dates) return dates.error();
+  e.Dates = std::move(*dates);
+  return std::nullopt;
+}
+
+core::Status readSchool(const json& s, SchoolDatabaseEntry& entry) {
+  if (auto err = core::ReadString(s, "NAME", entry.Name)) return err;
+  if (auto err = core::ReadString(s, "PLZ", entry.Zipcode)) return err;
+  return core::ReadString(s, "ORT", entry.City);
+}
+
+// "daten" maps keys to events.
 core::Result<std::vector<KurvatoEvent>> decodeEventResponse(const std::string& body) {
   auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
-  std::vector<KurvatoEvent> events;
-  if (j->is_null()) return events;
   std::int64_t count = 0;
   if (auto err = core::ReadInt(*j, "count", count)) return core::Fail(*err);
-  auto data = core::ReadMember(*j, "daten", false);
-  if (!data) return std::unexpected(data.error());
-  if (!*data) return events;
-  for (const auto& [key, value] : (*data)->items()) {
-    auto e = decodeEvent(value);
-    if (!e) return std::unexpected(e.error());
-    events.push_back(std::move(*e));
-  }
-  return events;
+  return core::ReadEach<KurvatoEvent>(*j, "daten", false, "event", readEvent);
 }
 
 core::Result<std::vector<SchoolDatabaseEntry>> decodeSchoolResponse(const std::string& body) {
   auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
-  std::vector<SchoolDatabaseEntry> schools;
-  if (j->is_null()) return schools;
   std::string count;
   if (auto err = core::ReadString(*j, "wert", count)) return core::Fail(*err);
-  auto data = core::ReadMember(*j, "daten", true);
-  if (!data) return std::unexpected(data.error());
-  if (!*data) return schools;
-  for (const auto& s : **data) {
-    SchoolDatabaseEntry entry;
-    if (!s.is_null()) {
-      if (!s.is_object()) return core::Fail("school is not an object");
-      if (auto err = core::ReadString(s, "NAME", entry.Name)) return core::Fail(*err);
-      if (auto err = core::ReadString(s, "PLZ", entry.Zipcode)) return core::Fail(*err);
-      if (auto err = core::ReadString(s, "ORT", entry.City)) return core::Fail(*err);
-    }
-    schools.push_back(std::move(entry));
-  }
-  return schools;
+  return core::ReadEach<SchoolDatabaseEntry>(*j, "daten", true, "school", readSchool);
 }
 
 std::string germanDate(std::chrono::system_clock::time_point t) {
@@ -91,29 +66,6 @@ std::string germanDate(std::chrono::system_clock::time_point t) {
   std::tm tm{};
   localtime_r(&tt, &tm);
   return core::Sprintf("%02d.%02d.%04d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
-}
-
-// One GET with the shared error texts; what names the request in the first two messages.
-template <class T, class Decode>
-core::Result<T> fetch(const routes::HttpRequest& request, const char* what, Decode decode) {
-  auto response = routes::HttpGet(request);
-  if (!response) {
-    const auto& f = response.error();
-    switch (f.stage) {
-      case routes::HttpStage::Create:
-        return core::Fail(core::Error::Wrap(core::Sprintf("failed to create api request for %s: %%w", what), f.error));
-      case routes::HttpStage::Perform:
-        return core::Fail(core::Error::Wrap(core::Sprintf("failed to perform api request for %s: %%w", what), f.error));
-      case routes::HttpStage::Read:
-        return core::Fail(core::Error::Wrap("failed to read api response: %w", f.error));
-    }
-  }
-  if (response->status != 200)
-    return core::Fail(core::Sprintf("api request failed: %s", response->statusLine.c_str()));
-  auto decoded = decode(response->body);
-  if (!decoded) return core::Fail(core::Error::Wrap("failed to parse api response: %w", decoded.error()));
-  if (decoded->empty()) return core::Fail("empty api response");
-  return std::move(*decoded);
 }
 
 }  // namespace
@@ -158,7 +110,8 @@ std::string SchoolDatabaseBaseURL() {
   return "https://" + std::string(config::kSchoolDatabaseHost);
 }
 
-std::string kurvatoSearchURL(const std::string& number, std::chrono::system_clock::time_point now) {
+std::string kurvatoSearchURL(const std::string& number) {
+  const auto now = core::Now();
   auto from = now - std::chrono::hours(365 * 24);
   // The number has passed ValidKurvatoNumber, so the braces and quotes are the only
   // characters that are not letters or digits; they go out as written.
@@ -175,23 +128,23 @@ std::string schoolSearchURL(const std::string& name) {
   return SchoolDatabaseBaseURL() +
          "/schuldatenbank/ajaxserver/aj_sdb_suche.php"
          "?subaction=get_anzahlgefunden_schulen&onlygetanzahl=0&oe_typ=1&interne_schule=0&hauptstelle=1"
-         "&gesamt=&bundesland=WM&name=" + routes::QueryEscape(name) +
+         "&gesamt=&bundesland=WM&name=" + http::QueryEscape(name) +
          "&dstnr=&ort=&strasse=&sortfield=NAME&sortorder=ASC";
 }
 
 core::Result<std::vector<KurvatoEvent>> GetKurvatoEvent(const std::string& number) {
   if (!ValidKurvatoNumber(number)) return core::Fail("invalid kurvato event number");
-  routes::HttpRequest request;
-  request.url = kurvatoSearchURL(number, std::chrono::system_clock::now());
-  return fetch<std::vector<KurvatoEvent>>(request, "kurvato event", decodeEventResponse);
+  http::Request request;
+  request.url = kurvatoSearchURL(number);
+  return http::Fetch<KurvatoEvent>(request, "kurvato event", decodeEventResponse);
 }
 
 core::Result<std::vector<SchoolDatabaseEntry>> GetSchool(const std::string& name) {
-  routes::HttpRequest request;
+  http::Request request;
   request.url = schoolSearchURL(name);
   request.userAgent = kBrowserUserAgent;
   request.cookie = "S_DBSID=" + std::string(config::kSchoolDatabaseCookie);
-  return fetch<std::vector<SchoolDatabaseEntry>>(request, "school database", decodeSchoolResponse);
+  return http::Fetch<SchoolDatabaseEntry>(request, "school database", decodeSchoolResponse);
 }
 
 }  // namespace kurvato

@@ -49,8 +49,8 @@ void SetSchoolDatabaseBaseURL(std::string url);
 std::string CourseBookingBaseURL();
 std::string SchoolDatabaseBaseURL();
 
-// The full search address of GetKurvatoEvent for a given point in time (exposed for tests).
-std::string kurvatoSearchURL(const std::string& number, std::chrono::system_clock::time_point now);
+// The full search address of GetKurvatoEvent, its window ending at core::Now() (exposed for tests).
+std::string kurvatoSearchURL(const std::string& number);
 // The full search address of GetSchool (exposed for tests).
 std::string schoolSearchURL(const std::string& name);
 

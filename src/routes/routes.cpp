@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "core/json_read.h"
 #include "core/registries.h"
-#include "routes/http.h"
+#include "http/http.h"
 
 namespace routes {
 
@@ -41,99 +41,58 @@ double parseDecimal(std::string_view text) {
   return x;
 }
 
-// Decodes a geocoding answer into the coordinates of each feature.
+core::Status readGeocodeFeature(const json& f, Coordinates& c) {
+  auto geometry = core::ReadMember(f, "geometry", false);
+  if (!geometry) return geometry.error();
+  if (!*geometry) return std::nullopt;
+  std::string type;
+  if (auto err = core::ReadString(**geometry, "type", type)) return err;
+  auto coords = core::ReadMember(**geometry, "coordinates", true);
+  if (!coords) return coords.error();
+  if (!*coords) return std::nullopt;
+  // Only the first two elements count; further ones (an elevation, say) are skipped unread.
+  for (std::size_t i = 0; i < 2 && i < (*coords)->size(); ++i) {
+    const auto& x = (**coords)[i];
+    if (!x.is_null() && !x.is_number()) return core::Error("coordinate is not a number");
+    if (x.is_number()) c.v[i] = x.get<double>();
+  }
+  return std::nullopt;
+}
+
+core::Status readDirectionsFeature(const json& f, Route& r) {
+  auto props = core::ReadMember(f, "properties", false);
+  if (!props) return props.error();
+  if (!*props) return std::nullopt;
+  auto summary = core::ReadMember(**props, "summary", false);
+  if (!summary) return summary.error();
+  if (!*summary) return std::nullopt;
+  if (auto err = core::ReadNumber(**summary, "distance", r.Distance)) return err;
+  return core::ReadNumber(**summary, "duration", r.Duration);
+}
+
+// The coordinates of each feature of a geocoding answer.
 core::Result<std::vector<Coordinates>> decodeGeocode(const std::string& body) {
   auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
-  std::vector<Coordinates> out;
-  if (j->is_null()) return out;
-  auto features = core::ReadMember(*j, "features", true);
-  if (!features) return std::unexpected(features.error());
-  if (!*features) return out;
-  for (const auto& f : **features) {
-    Coordinates c;
-    if (!f.is_null()) {
-      if (!f.is_object()) return core::Fail("feature is not an object");
-      auto geometry = core::ReadMember(f, "geometry", false);
-      if (!geometry) return std::unexpected(geometry.error());
-      if (*geometry) {
-        std::string type;
-        if (auto err = core::ReadString(**geometry, "type", type)) return core::Fail(*err);
-        auto coords = core::ReadMember(**geometry, "coordinates", true);
-        if (!coords) return std::unexpected(coords.error());
-        if (*coords) {
-          // Only the first two elements count; further ones (an elevation, say) are skipped unread.
-          for (std::size_t i = 0; i < 2 && i < (*coords)->size(); ++i) {
-            const auto& x = (**coords)[i];
-            if (!x.is_null() && !x.is_number()) return core::Fail("coordinate is not a number");
-            if (x.is_number()) c.v[i] = x.get<double>();
-          }
-        }
-      }
-    }
-    out.push_back(c);
-  }
-  return out;
+  return core::ReadEach<Coordinates>(*j, "features", true, "feature", readGeocodeFeature);
 }
 
+// The route summary of each feature of a directions answer.
 core::Result<std::vector<Route>> decodeDirections(const std::string& body) {
   auto j = core::ParseJSONObject(body);
   if (!j) return std::unexpected(j.error());
-  std::vector<Route> out;
-  if (j->is_null()) return out;
-  auto features = core::ReadMember(*j, "features", true);
-  if (!features) return std::unexpected(features.error());
-  if (!*features) return out;
-  for (const auto& f : **features) {
-    Route r;
-    if (!f.is_null()) {
-      if (!f.is_object()) return core::Fail("feature is not an object");
-      auto props = core::ReadMember(f, "properties", false);
-      if (!props) return std::unexpected(props.error());
-      if (*props) {
-        auto summary = core::ReadMember(**props, "summary", false);
-        if (!summary) return std::unexpected(summary.error());
-        if (*summary) {
-          if (auto err = core::ReadNumber(**summary, "distance", r.Distance)) return core::Fail(*err);
-          if (auto err = core::ReadNumber(**summary, "duration", r.Duration)) return core::Fail(*err);
-        }
-      }
-    }
-    out.push_back(r);
-  }
-  return out;
+  return core::ReadEach<Route>(*j, "features", true, "feature", readDirectionsFeature);
 }
 
-// One request with the error texts both steps share; what names the step ("coordinates",
-// "directions"). A geocoding request without any answer also carries ErrRoutingUnreachable.
+// The service's best match comes first.
 template <class T, class Decode>
-core::Result<T> request(const std::string& url, const char* what, bool markUnreachable, Decode decode) {
-  HttpRequest req;
-  req.url = url;
-  req.timeoutMs = kTimeoutMs;
-  auto response = HttpGet(req);
-  if (!response) {
-    const auto& f = response.error();
-    switch (f.stage) {
-      case HttpStage::Create:
-        return core::Fail(core::Error::Wrap(core::Sprintf("failed to create api request for %s: %%w", what), f.error));
-      case HttpStage::Perform: {
-        std::string prefix = core::Sprintf("failed to perform api request for %s: %%w", what);
-        if (!markUnreachable) return core::Fail(core::Error::Wrap(prefix, f.error));
-        // "…: routing service unreachable: <cause>", testable for the sentinel.
-        auto inner = core::Error::Wrap("%w: " + f.error.message(), ErrRoutingUnreachable);
-        return core::Fail(core::Error::Wrap(prefix, inner));
-      }
-      case HttpStage::Read:
-        return core::Fail(core::Error::Wrap("failed to read api response: %w", f.error));
-    }
-  }
-  if (response->status != 200)
-    return core::Fail(core::Sprintf("api request failed: %s", response->statusLine.c_str()));
-  auto decoded = decode(response->body);
-  if (!decoded) return core::Fail(core::Error::Wrap("failed to parse api response: %w", decoded.error()));
-  if (decoded->empty()) return core::Fail("empty api response");
-  return decoded->front();
+core::Result<T> bestMatch(const std::string& url, const char* what, const core::Error* unreachable, Decode decode) {
+  http::Request request;
+  request.url = url;
+  request.timeoutMs = kTimeoutMs;
+  auto list = http::Fetch<T>(request, what, decode, unreachable);
+  if (!list) return std::unexpected(list.error());
+  return list->front();
 }
 
 }  // namespace
@@ -152,9 +111,10 @@ std::string BaseURL() {
 
 core::Result<Coordinates> geocode(const std::string& query) {
   std::string url = BaseURL() + "/geocode/search?api_key=" + core::registries().RoutingAPIKey +
-                    "&text=" + QueryEscape(query) + "&focus.point.lon=" + std::string(config::kRoutingFocusLon) +
+                    "&text=" + http::QueryEscape(query) + "&focus.point.lon=" + std::string(config::kRoutingFocusLon) +
                     "&focus.point.lat=" + std::string(config::kRoutingFocusLat);
-  return request<Coordinates>(url, "coordinates", true, decodeGeocode);
+  // Only a geocoding request without an answer marks the service as unreachable.
+  return bestMatch<Coordinates>(url, "coordinates", &ErrRoutingUnreachable, decodeGeocode);
 }
 
 double distanceKM(const Coordinates& c) {
@@ -199,7 +159,7 @@ core::Result<Route> GetRoute(const std::string& start, const std::string& destin
   if (!to) return coordinatesFailed(destination, to.error());
   std::string url = BaseURL() + "/v2/directions/driving-car?api_key=" + core::registries().RoutingAPIKey +
                     "&start=" + from->String() + "&end=" + to->String();
-  return request<Route>(url, "directions", false, decodeDirections);
+  return bestMatch<Route>(url, "directions", nullptr, decodeDirections);
 }
 
 }  // namespace routes

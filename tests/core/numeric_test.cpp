@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
+#include "core/clock.h"
 #include "core/numeric.h"
 #include "support/testutil.h"
 
@@ -86,15 +88,20 @@ TEST(ParseNumeric, MinusZeroIsZero) {
 }
 
 // A German locale (decimal comma) for this thread: the installed one, or one built with
-// localedef into a temporary folder; nothing when neither works.
+// localedef into a temporary folder; nothing when neither works. The folder goes again at once:
+// newlocale has mapped what it needs.
 locale_t germanLocale() {
   if (locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0))) return l;
   auto dir = testutil::TempDir("core-locale");
   auto built = testutil::RunCommand("localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' 2>&1");
-  if (built.exitCode != 0 && built.exitCode != 1) return static_cast<locale_t>(0);  // 1: warnings only
-  setenv("LOCPATH", dir.c_str(), 1);
-  locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-  unsetenv("LOCPATH");
+  locale_t l = static_cast<locale_t>(0);
+  if (built.exitCode == 0 || built.exitCode == 1) {  // 1: warnings only
+    setenv("LOCPATH", dir.c_str(), 1);
+    l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    unsetenv("LOCPATH");
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return l;
 }
 
@@ -285,18 +292,89 @@ TEST(AccountingDateRange, WindowAndTimeZones) {
   };
   for (const auto& c : cases) {
     TimeZone tz(c.tz);
-    auto now = localTime(c.y, c.mon, c.d, c.h, c.min);
+    core::PinnedClock now(localTime(c.y, c.mon, c.d, c.h, c.min));
     auto date = core::parseGermanDate(c.date);
     ASSERT_TRUE(date.has_value()) << c.date;
-    auto err = core::accountingDateRangeError(*date, now);
+    auto err = core::accountingDateRangeError(*date);
     EXPECT_EQ(err ? err->message() : "", c.want)
         << c.tz << " now " << c.d << "." << c.mon << "." << c.y << " " << c.h << ":00, date " << c.date;
   }
 }
 
+// The window compares to the present time of day, to the nanosecond.
+TEST(AccountingDateRange, FractionOfASecondCounts) {
+  using namespace std::chrono;
+  TimeZone tz("UTC");
+  const auto midnight = core::Clock::time_point(sys_days(2026y / 3 / 5));
+  auto err = [](const char* date) {
+    auto e = core::accountingDateRangeError(core::parseGermanDate(date).value());
+    return e ? e->message() : std::string();
+  };
+  {
+    // Six months back from midnight is midnight of 5 September: that day itself is still in.
+    core::PinnedClock now(midnight);
+    EXPECT_EQ(err("05.09.2025"), "");
+    EXPECT_EQ(err("04.09.2025"), kPast);
+    EXPECT_EQ(err("07.03.2026"), "");
+    EXPECT_EQ(err("08.03.2026"), kFuture);
+  }
+  {
+    core::PinnedClock now(midnight + 1ns);
+    EXPECT_EQ(err("05.09.2025"), kPast);
+    EXPECT_EQ(err("06.09.2025"), "");
+  }
+  {
+    core::PinnedClock now(midnight - 1ns);
+    EXPECT_EQ(err("06.03.2026"), "");
+    EXPECT_EQ(err("07.03.2026"), kFuture);
+  }
+}
+
+// Dates far from today lie outside the window, however far; none may wrap around into it.
+TEST(AccountingDateRange, FarYearsAreOutsideTheWindow) {
+  TimeZone tz("Europe/Berlin");
+  const struct {
+    const char* date;
+    const char* want;
+  } cases[] = {
+      {"01.01.0001", kPast},   {"16.05.1442", kPast},   {"31.12.1677", kPast},   {"01.01.1678", kPast},
+      {"21.09.1677", kPast},   {"01.01.1815", kPast},   {"31.12.2261", kFuture}, {"01.01.2262", kFuture},
+      {"12.04.2262", kFuture}, {"01.01.2600", kFuture}, {"07.01.2611", kFuture}, {"31.12.9999", kFuture},
+  };
+  // Three present moments, so that no far date can be taken for a day of the window by chance.
+  for (auto now : {localTime(2026, 3, 5, 12, 0), localTime(2026, 7, 1, 9, 30), localTime(2031, 12, 24, 18, 0)}) {
+    core::PinnedClock pin(now);
+    for (const auto& c : cases) {
+      auto date = core::parseGermanDate(c.date);
+      ASSERT_TRUE(date.has_value()) << c.date;
+      auto err = core::accountingDateRangeError(*date);
+      EXPECT_EQ(err ? err->message() : "", c.want) << c.date;
+    }
+  }
+}
+
+TEST(ParseGermanDate, EveryYearReadsAsItself) {
+  using namespace std::chrono;
+  const struct {
+    const char* text;
+    year_month_day want;
+  } cases[] = {
+      {"01.01.0001", 1y / 1 / 1},         {"31.12.1677", 1677y / 12 / 31}, {"01.01.1678", 1678y / 1 / 1},
+      {"01.01.1175", 1175y / 1 / 1},      {"31.12.2261", 2261y / 12 / 31}, {"01.01.2262", 2262y / 1 / 1},
+      {"01.01.2600", 2600y / 1 / 1},      {"29.02.2400", 2400y / 2 / 29},  {"31.12.9999", 9999y / 12 / 31},
+      {"01.01.1970", 1970y / 1 / 1},
+  };
+  for (const auto& c : cases) {
+    auto d = core::parseGermanDate(c.text);
+    ASSERT_TRUE(d.has_value()) << c.text;
+    EXPECT_EQ(year_month_day(*d), c.want) << c.text;
+  }
+  EXPECT_FALSE(core::parseGermanDate("29.02.2100").has_value());
+}
+
 TEST(ParseGermanDate, StrictForm) {
   using namespace std::chrono;
-  EXPECT_EQ(core::parseGermanDate("01.02.1980").value(), core::Clock::time_point(sys_days(1980y / 2 / 1)));
+  EXPECT_EQ(core::parseGermanDate("01.02.1980").value(), sys_days(1980y / 2 / 1));
   EXPECT_TRUE(core::parseGermanDate("29.02.2024").has_value());
   for (const char* bad : {"1.2.1980", "31.02.1980", " 01.02.1980", "01.02.1980 ", "29.02.2023", "00.01.2020",
                           "01.13.2020", "01-02-1980", "", "01.02.80", "aa.bb.cccc"})

@@ -50,6 +50,32 @@ TEST(UTF8, EncodingRepairAndReplacing) {
   EXPECT_EQ(core::TrimSpace("\u3000\xFF \u2009"), "\xFF");
 }
 
+// Outside values in messages are cut to a length, never inside a character.
+TEST(UTF8, ClipKeepsWholeCharacters) {
+  const std::string ones(39, '1');
+  const struct {
+    std::string text;
+    std::size_t max;
+    std::string want;
+  } cases[] = {
+      {"", 40, ""},
+      {std::string(40, 'x'), 40, std::string(40, 'x')},
+      {std::string(41, 'x'), 40, std::string(40, 'x') + "…"},
+      {ones + "ä", 40, ones + "…"},                          // "ä" would end after byte 41
+      {ones + "ab", 40, ones + "a…"},
+      {std::string(38, '1') + "ä", 40, std::string(38, '1') + "ä"},  // fits exactly
+      {std::string(38, '1') + "äb", 40, std::string(38, '1') + "ä…"},
+      {ones + "€", 40, ones + "…"},                          // three bytes
+      {std::string(37, '1') + "😀", 40, std::string(37, '1') + "…"},  // four bytes, one missing
+      {"ä", 1, "…"},
+  };
+  for (const auto& c : cases) {
+    std::string got = core::ClipUTF8(c.text, c.max);
+    EXPECT_EQ(got, c.want) << c.text;
+    EXPECT_EQ(core::ValidUTF8(got), got) << c.text;
+  }
+}
+
 // Contact names and subject codes are matched case-insensitively in every script.
 TEST(UTF8, CaseMappingCoversEveryScript) {
   const struct {

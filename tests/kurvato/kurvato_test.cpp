@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "config/settings.h"
+#include "core/clock.h"
 #include "support/fake_kurvato.h"
 
 namespace {
@@ -62,13 +63,17 @@ TEST(KurvatoSearchURL, HasFixedParametersAndA365DayWindow) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   kurvato::SetCourseBookingBaseURL("https://kurse.example");
-  EXPECT_EQ(kurvato::kurvatoSearchURL("ABC123", localNoon(2026, 3, 5)),
-            "https://kurse.example/api/v1/public/veranstaltungstermine/search/"
-            "?application=FOBU&userkey=WEB&onlycount=0&suchbegriff={\"0\":\"ABC123\"}&vtyp=0&adressat=0"
-            "&qla_dsb=ignorieren&vondatum=05.03.2025&bisdatum=05.03.2026&suchzeitraum=0&sortfield=t.tanfang"
-            "&sortorder=DESC&limit=5&mandant=ORBEK&scope=servicekurvato");
+  {
+    core::PinnedClock now(localNoon(2026, 3, 5));
+    EXPECT_EQ(kurvato::kurvatoSearchURL("ABC123"),
+              "https://kurse.example/api/v1/public/veranstaltungstermine/search/"
+              "?application=FOBU&userkey=WEB&onlycount=0&suchbegriff={\"0\":\"ABC123\"}&vtyp=0&adressat=0"
+              "&qla_dsb=ignorieren&vondatum=05.03.2025&bisdatum=05.03.2026&suchzeitraum=0&sortfield=t.tanfang"
+              "&sortorder=DESC&limit=5&mandant=ORBEK&scope=servicekurvato");
+  }
   // 2028 is a leap year: 365 x 24 hours back do not reach the same calendar day.
-  auto leap = kurvato::kurvatoSearchURL("ABC123", localNoon(2028, 3, 5));
+  core::PinnedClock now(localNoon(2028, 3, 5));
+  auto leap = kurvato::kurvatoSearchURL("ABC123");
   EXPECT_NE(leap.find("&vondatum=06.03.2027&bisdatum=05.03.2028&"), std::string::npos) << leap;
   kurvato::SetCourseBookingBaseURL("");
   EXPECT_EQ(kurvato::CourseBookingBaseURL(), "https://" + std::string(config::kCourseBookingHost));
@@ -77,6 +82,7 @@ TEST(KurvatoSearchURL, HasFixedParametersAndA365DayWindow) {
 TEST_F(KurvatoClient, EventSearchSendsTheQueryAndDecodesEvents) {
   fake.SetEvents({{"ABC123", "Digitale Medien", {{1772704800, "Musterstadt"}}},
                   {"ABC123", "Digitale Medien II", {}}});
+  core::PinnedClock now(localNoon(2026, 3, 5));
   auto events = kurvato::GetKurvatoEvent("ABC123");
   ASSERT_TRUE(events.has_value()) << events.error().message();
   ASSERT_EQ(events->size(), 2u);
@@ -99,6 +105,8 @@ TEST_F(KurvatoClient, EventSearchSendsTheQueryAndDecodesEvents) {
   EXPECT_EQ(r.path, fake::kEventSearchPath);
   EXPECT_NE(r.target.find("&suchbegriff={\"0\":\"ABC123\"}&"), std::string::npos) << r.target;
   EXPECT_EQ(r.Param("suchbegriff"), "{\"0\":\"ABC123\"}");
+  EXPECT_EQ(r.Param("vondatum"), "05.03.2025");
+  EXPECT_EQ(r.Param("bisdatum"), "05.03.2026");
   EXPECT_EQ(r.ParamOrder(), (std::vector<std::string>{"application", "userkey", "onlycount", "suchbegriff", "vtyp",
                                                       "adressat", "qla_dsb", "vondatum", "bisdatum", "suchzeitraum",
                                                       "sortfield", "sortorder", "limit", "mandant", "scope"}));
@@ -232,6 +240,25 @@ TEST(KurvatoUnreachable, ClosedPortFailsToPerform) {
   EXPECT_TRUE(events.error().message().starts_with("failed to perform api request for kurvato event: "));
   kurvato::SetSchoolDatabaseBaseURL("");
   kurvato::SetCourseBookingBaseURL("");
+}
+
+// A redirect to a place that does not answer is no answer at all, not the redirect's status.
+TEST(KurvatoUnreachable, RedirectToAClosedPortFailsToPerform) {
+  fake::RawServer moved("HTTP/1.1 301 Moved Permanently\r\nLocation: " + fake::ClosedPortURL() +
+                        "/schulen\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  kurvato::SetSchoolDatabaseBaseURL(moved.BaseURL());
+  kurvato::SetCourseBookingBaseURL(moved.BaseURL());
+  auto schools = kurvato::GetSchool("Goethe");
+  auto events = kurvato::GetKurvatoEvent("ABC1");
+  kurvato::SetSchoolDatabaseBaseURL("");
+  kurvato::SetCourseBookingBaseURL("");
+  ASSERT_FALSE(schools.has_value());
+  EXPECT_TRUE(schools.error().message().starts_with("failed to perform api request for school database: "))
+      << schools.error().message();
+  ASSERT_FALSE(events.has_value());
+  EXPECT_TRUE(events.error().message().starts_with("failed to perform api request for kurvato event: "))
+      << events.error().message();
+  EXPECT_EQ(moved.Connections(), 2);
 }
 
 TEST(KurvatoUnreachable, BadBaseAddressFailsToCreate) {

@@ -7,7 +7,6 @@
 
 #include "config/settings.h"
 #include "core/registries.h"
-#include "routes/http.h"
 #include "support/fake_routing.h"
 
 namespace {
@@ -69,12 +68,6 @@ TEST(WithinRegion, IncludesTheBound) {
   EXPECT_TRUE(routes::withinRegion(0));
   EXPECT_TRUE(routes::withinRegion(300));
   EXPECT_FALSE(routes::withinRegion(std::nextafter(300.0, 400.0)));
-}
-
-TEST(QueryEscape, EscapesEverythingButUnreservedBytes) {
-  EXPECT_EQ(routes::QueryEscape("Musterstraße 1, 12345 Köln & Co=#?+/~._-"),
-            "Musterstra%C3%9Fe+1%2C+12345+K%C3%B6ln+%26+Co%3D%23%3F%2B%2F~._-");
-  EXPECT_EQ(routes::QueryEscape(""), "");
 }
 
 TEST_F(RoutingClient, GeocodingRequestHasTheExactAddress) {
@@ -209,6 +202,38 @@ TEST(RoutingUnreachable, ClosedPort) {
   ASSERT_FALSE(c.has_value());
   EXPECT_TRUE(c.error().Is(routes::ErrRoutingUnreachable));
   EXPECT_FALSE(core::Error("routing service unreachable").Is(routes::ErrRoutingUnreachable));
+}
+
+// No answer arriving is unreachable, whichever hop of a redirect failed: the regional retry
+// would not fare better.
+TEST(RoutingUnreachable, RedirectToAClosedPort) {
+  core::registries().RoutingAPIKey = kKey;
+  for (const char* status : {"301 Moved Permanently", "302 Found", "307 Temporary Redirect"}) {
+    fake::RawServer moved(std::string("HTTP/1.1 ") + status + "\r\nLocation: " + fake::ClosedPortURL() +
+                          "/geocode/search\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    routes::SetBaseURL(moved.BaseURL());
+    auto route = routes::GetRoute("Am Markt 1, Musterstadt", "Schulweg 2, Beispielheim");
+    routes::SetBaseURL("");
+    ASSERT_FALSE(route.has_value()) << status;
+    EXPECT_TRUE(route.error().Is(routes::ErrRoutingUnreachable)) << route.error().message();
+    EXPECT_TRUE(route.error().message().starts_with(
+        "failed to get coordinates for Am Markt 1, Musterstadt: failed to perform api request for coordinates: "
+        "routing service unreachable: "))
+        << route.error().message();
+    EXPECT_EQ(moved.Connections(), 1) << "no regional retry after " << status;
+  }
+}
+
+// A redirect whose target answers with an error status reports that status.
+TEST_F(RoutingClient, RedirectToAnErrorReportsItsStatus) {
+  fake.SetGeocodeResponse(fake::FakeResponse{403, "{}", "application/json", {}});
+  fake::RawServer moved("HTTP/1.1 301 Moved Permanently\r\nLocation: " + fake.BaseURL() +
+                        "/geocode/search?text=x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  routes::SetBaseURL(moved.BaseURL());
+  auto c = routes::geocode("x");
+  ASSERT_FALSE(c.has_value());
+  EXPECT_EQ(c.error().message(), "api request failed: 403 Forbidden");
+  EXPECT_FALSE(c.error().Is(routes::ErrRoutingUnreachable));
 }
 
 TEST_F(RoutingClient, RouteAsksDirectionsBetweenBothMatches) {

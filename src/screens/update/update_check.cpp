@@ -12,7 +12,7 @@
 
 #include "config/settings.h"
 #include "core/json_read.h"
-#include "routes/http.h"
+#include "http/http.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/uithread.h"
 
@@ -128,11 +128,11 @@ void setUpdateURLOpener(std::function<void(const QUrl&)> opener) {
 }
 
 core::Result<remoteVersion> fetchRemoteVersion() {
-  routes::HttpRequest request;
+  http::Request request;
   request.url = updateManifestURL();
   request.timeoutMs = kTimeoutMs;
   request.maxBodyBytes = 1u << 20;
-  auto response = routes::HttpGet(request);
+  auto response = http::Get(request);
   if (!response) return core::Fail(response.error().error);
   if (response->status != 200)
     return core::Fail(core::Sprintf("update check failed: %s", response->statusLine.c_str()));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace routes {
+namespace http {
 
 struct CurlAPI {
   CURLcode (*global_init)(long);
@@ -27,4 +27,4 @@ struct CurlAPI {
 // Thread-safe; loads once.
 const CurlAPI* curlAPI(std::string* error);
 
-}  // namespace routes
+}  // namespace http

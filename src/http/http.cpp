@@ -1,11 +1,11 @@
-#include "routes/http.h"
+#include "http/http.h"
 
-#include "routes/curl_api.h"
+#include "http/curl_api.h"
 
 #include <cstring>
 #include <memory>
 
-namespace routes {
+namespace http {
 
 namespace {
 
@@ -82,15 +82,28 @@ struct Transfer {
   std::size_t maxBody = 0;
   long status = 0;
   std::string statusLine;
+  bool location = false;  // the answer names a place to go on to
   std::string body;
   bool tooLarge = false;
 };
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
 
 // Each status line ("HTTP/1.1 404 Not Found") starts a new answer (redirects, 100 Continue).
 std::size_t onHeader(char* data, std::size_t size, std::size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   std::string_view line(data, size * n);
+  if (startsWithNoCase(line, "location:")) t->location = true;
   if (line.starts_with("HTTP/")) {
+    t->location = false;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     auto sp = line.find(' ');
     std::string_view rest = sp == std::string_view::npos ? std::string_view() : line.substr(sp + 1);
@@ -131,32 +144,32 @@ struct UrlDeleter {
   void operator()(CURLU* u) const { api->url_cleanup(u); }
 };
 
-std::unexpected<HttpFailure> fail(HttpStage stage, std::string message) {
-  return std::unexpected(HttpFailure{stage, core::Error(std::move(message))});
+std::unexpected<Failure> fail(Stage stage, std::string message) {
+  return std::unexpected(Failure{stage, core::Error(std::move(message))});
 }
 
 }  // namespace
 
-std::expected<HttpResponse, HttpFailure> HttpGet(const HttpRequest& request) {
+std::expected<Response, Failure> Get(const Request& request) {
   std::string loadError;
   const CurlAPI* api = curlAPI(&loadError);
-  if (!api) return fail(HttpStage::Create, loadError);
+  if (!api) return fail(Stage::Create, loadError);
   std::unique_ptr<CURL, CurlDeleter> h(api->easy_init(), CurlDeleter{api});
-  if (!h) return fail(HttpStage::Create, "could not create HTTP client");
+  if (!h) return fail(Stage::Create, "could not create HTTP client");
 
   std::unique_ptr<CURLU, UrlDeleter> url(api->url(), UrlDeleter{api});
-  if (!url) return fail(HttpStage::Create, "could not create URL handle");
+  if (!url) return fail(Stage::Create, "could not create URL handle");
   if (CURLUcode uc = api->url_set(url.get(), CURLUPART_URL, request.url.c_str(), CURLU_NON_SUPPORT_SCHEME);
       uc != CURLUE_OK)
     // The address is not repeated: it holds the service's key.
-    return fail(HttpStage::Create, core::Sprintf("invalid URL: %s", api->url_strerror(uc)));
+    return fail(Stage::Create, core::Sprintf("invalid URL: %s", api->url_strerror(uc)));
   char* scheme = nullptr;
   if (api->url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
-    return fail(HttpStage::Create, "invalid URL: no scheme");
+    return fail(Stage::Create, "invalid URL: no scheme");
   std::string schemeText(scheme);
   api->free(scheme);
   if (schemeText != "http" && schemeText != "https")
-    return fail(HttpStage::Create, core::Sprintf("unsupported protocol scheme \"%s\"", schemeText.c_str()));
+    return fail(Stage::Create, core::Sprintf("unsupported protocol scheme \"%s\"", schemeText.c_str()));
 
   Transfer t;
   t.maxBody = request.maxBodyBytes;
@@ -184,18 +197,17 @@ std::expected<HttpResponse, HttpFailure> HttpGet(const HttpRequest& request) {
     return errbuf[0] ? std::string(errbuf) : std::string(api->easy_strerror(rc));
   };
 
-  if (t.status > 0 && t.status != 200)
-    return HttpResponse{t.status, t.statusLine, std::string()};
+  // A failure after a redirect answer happened on the way to the place it named (refused,
+  // unresolvable, timed out, too many hops): the final answer never arrived.
+  const bool redirecting = t.location && t.status >= 300 && t.status < 400;
+  if (rc != CURLE_OK && (t.status == 0 || redirecting)) return fail(Stage::Perform, curlText());
+  if (t.status == 0) return fail(Stage::Perform, "no HTTP status received");
+  if (t.status != 200) return Response{t.status, t.statusLine, std::string()};
   if (rc != CURLE_OK) {
-    if (t.status == 200) {
-      if (t.tooLarge)
-        return fail(HttpStage::Read, core::Sprintf("response body exceeds %zu bytes", request.maxBodyBytes));
-      return fail(HttpStage::Read, curlText());
-    }
-    return fail(HttpStage::Perform, curlText());
+    if (t.tooLarge) return fail(Stage::Read, core::Sprintf("response body exceeds %zu bytes", request.maxBodyBytes));
+    return fail(Stage::Read, curlText());
   }
-  if (t.status == 0) return fail(HttpStage::Perform, "no HTTP status received");
-  return HttpResponse{t.status, t.statusLine, std::move(t.body)};
+  return Response{t.status, t.statusLine, std::move(t.body)};
 }
 
 std::string QueryEscape(std::string_view text) {
@@ -217,4 +229,27 @@ std::string QueryEscape(std::string_view text) {
   return out;
 }
 
-}  // namespace routes
+core::Result<std::string> FetchBody(const Request& request, const char* what, const core::Error* unreachable) {
+  auto response = Get(request);
+  if (!response) {
+    const auto& f = response.error();
+    switch (f.stage) {
+      case Stage::Create:
+        return core::Fail(core::Error::Wrap(core::Sprintf("failed to create api request for %s: %%w", what), f.error));
+      case Stage::Perform: {
+        std::string prefix = core::Sprintf("failed to perform api request for %s: %%w", what);
+        if (!unreachable) return core::Fail(core::Error::Wrap(prefix, f.error));
+        // "…: <unreachable>: <cause>", testable for the sentinel.
+        auto inner = core::Error::WithCause(unreachable->message() + ": " + f.error.message(), *unreachable);
+        return core::Fail(core::Error::Wrap(prefix, inner));
+      }
+      case Stage::Read:
+        return core::Fail(core::Error::Wrap("failed to read api response: %w", f.error));
+    }
+  }
+  if (response->status != 200)
+    return core::Fail(core::Sprintf("api request failed: %s", response->statusLine.c_str()));
+  return std::move(response->body);
+}
+
+}  // namespace http

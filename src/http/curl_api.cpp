@@ -1,23 +1,23 @@
-#include "routes/curl_api.h"
+#include "http/curl_api.h"
 
 #include <mutex>
 
 #if defined(__APPLE__)
 
-namespace routes {
+namespace http {
 const CurlAPI* curlAPI(std::string*) {
   static const CurlAPI api{curl_global_init, curl_easy_init, curl_easy_setopt, curl_easy_perform,
                            curl_easy_cleanup, curl_easy_strerror, curl_url, curl_url_cleanup,
                            curl_url_set, curl_url_get, curl_url_strerror, curl_free};
   return &api;
 }
-}  // namespace routes
+}  // namespace http
 
 #else
 
 #include <dlfcn.h>
 
-namespace routes {
+namespace http {
 
 namespace {
 
@@ -64,6 +64,6 @@ const CurlAPI* curlAPI(std::string* error) {
   return &api;
 }
 
-}  // namespace routes
+}  // namespace http
 
 #endif
