@@ -26,7 +26,6 @@ class MapFS : public EmbeddedFS {
   std::optional<std::string_view> Read(std::string_view path) const override;
   std::vector<std::string> List() const override;
   void Put(std::string path, std::string data) { files_[std::move(path)] = std::move(data); }
-  void Remove(const std::string& path) { files_.erase(path); }
 
  private:
   std::map<std::string, std::string> files_;

@@ -82,8 +82,8 @@ kainjow::mustache::data Record::ToData() const {
   return Convert(root);
 }
 
-void SetUser(Record& record, const core::UserData& user, const std::string& prefix) {
-  const std::string p = prefix + ".";
+void SetUser(Record& record, const core::UserData& user) {
+  const std::string p = "User.";
   record.Set(p + "FirstName", user.FirstName);
   record.Set(p + "LastName", user.LastName);
   record.Set(p + "FullName", user.FullName());

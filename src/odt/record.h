@@ -54,6 +54,6 @@ class Record {
 // The profile texts every content template prints, under "User.": FullName, AccountHolderName,
 // FullAddress, FullSchool, DateAndPlace, BirthDate (as entered), IBAN (groups of four), TaxNumber,
 // and the yes/no VAT.
-void SetUser(Record& record, const core::UserData& user, const std::string& prefix = "User");
+void SetUser(Record& record, const core::UserData& user);
 
 }  // namespace odt

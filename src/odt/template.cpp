@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -101,14 +103,6 @@ core::Result<std::string> ReadEntry(zip_t* za, zip_uint64_t index) {
   return data;
 }
 
-// Closes the archive being read on every way out.
-struct ZipReader {
-  zip_t* za = nullptr;
-  ~ZipReader() {
-    if (za) zip_discard(za);
-  }
-};
-
 // A new entry's header holds its name and compression only: no time stamp (the earliest date a
 // zip header can hold) and no file attributes beyond marking a folder as one.
 bool BareHeader(zip_t* za, zip_int64_t index, bool folder = false) {
@@ -118,14 +112,179 @@ bool BareHeader(zip_t* za, zip_int64_t index, bool folder = false) {
          zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, folder ? kDosFolder : 0) == 0;
 }
 
-struct ZipWriter {
-  zip_source_t* src = nullptr;
-  zip_t* za = nullptr;
-  ~ZipWriter() {
-    if (za) zip_discard(za);
-    if (src) zip_source_free(src);
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// The content file is read back from disk: its header is built from the file.
+core::Result<FilePtr> OpenForReading(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return core::Fail(core::Error::Wrap("failed to open tmp xml file: %w", ErrnoError("open " + path, errno)));
+  return FilePtr(f, std::fclose);
+}
+
+// The new package, built in memory and handed out as bytes when finished.
+class PackageWriter {
+ public:
+  PackageWriter() = default;
+  PackageWriter(const PackageWriter&) = delete;
+  PackageWriter& operator=(const PackageWriter&) = delete;
+  ~PackageWriter() {
+    if (za_) zip_discard(za_);
+    if (src_) zip_source_free(src_);
   }
+
+  core::Status Start() {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    src_ = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+    if (src_) {
+      zip_source_keep(src_);
+      za_ = zip_open_from_source(src_, ZIP_TRUNCATE, &zerr);
+    }
+    if (!za_) {
+      core::Error e(zip_error_strerror(&zerr));
+      zip_error_fini(&zerr);
+      return core::Error::Wrap("failed to create zip archive: %w", e);
+    }
+    return std::nullopt;
+  }
+
+  zip_t* Archive() const { return za_; }
+
+  // The archive reads the data only when it is finished, so the writer keeps it until then.
+  core::Result<zip_int64_t> AddBytes(const std::string& name, std::string bytes, zip_int32_t method,
+                                     bool bare = true) {
+    buffers_.push_back(std::move(bytes));
+    auto source = Source(buffers_.back());
+    if (!source) return core::Fail(source.error());
+    return Add(name, *source, method, bare);
+  }
+
+  // A source over data that must outlive Finish.
+  core::Result<zip_source_t*> Source(std::string_view data) {
+    zip_source_t* s = zip_source_buffer(za_, data.data(), data.size(), 0);
+    if (!s) return core::Fail(ZipError(za_));
+    return s;
+  }
+
+  // Adds an entry reading from source, which the archive owns from then on.
+  core::Result<zip_int64_t> Add(const std::string& name, zip_source_t* source, zip_int32_t method, bool bare = true) {
+    zip_int64_t idx = zip_file_add(za_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+      zip_source_free(source);
+      return core::Fail(ZipError(za_));
+    }
+    if (zip_set_file_compression(za_, static_cast<zip_uint64_t>(idx), method, 0) != 0) return core::Fail(ZipError(za_));
+    if (bare && !BareHeader(za_, idx)) return core::Fail(ZipError(za_));
+    return idx;
+  }
+
+  core::Status AddFolder(const std::string& name) {
+    zip_int64_t idx = zip_dir_add(za_, name.c_str(), ZIP_FL_ENC_UTF_8);
+    if (idx < 0 || !BareHeader(za_, idx, true)) return ZipError(za_);
+    return std::nullopt;
+  }
+
+  core::Result<std::string> Finish() {
+    if (zip_close(za_) != 0) return core::Fail(core::Error::Wrap("failed to finish archive: %w", ZipError(za_)));
+    za_ = nullptr;
+    if (zip_source_open(src_) != 0) return core::Fail(finishError());
+    std::string result;
+    char buf[65536];
+    zip_int64_t n;
+    while ((n = zip_source_read(src_, buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+    zip_source_close(src_);
+    if (n < 0) return core::Fail(finishError());
+    return result;
+  }
+
+ private:
+  core::Error finishError() const {
+    return core::Error::Wrap("failed to finish archive: %w", core::Error(zip_error_strerror(zip_source_error(src_))));
+  }
+
+  zip_source_t* src_ = nullptr;
+  zip_t* za_ = nullptr;
+  std::deque<std::string> buffers_;
 };
+
+struct ZipDiscard {
+  void operator()(zip_t* za) const { zip_discard(za); }
+};
+using ZipReader = std::unique_ptr<zip_t, ZipDiscard>;
+
+// The working copy of the template document.
+core::Result<ZipReader> OpenTemplatePackage(const std::string& odtPath) {
+  int code = 0;
+  zip_t* za = odtPath.empty() ? nullptr : zip_open(odtPath.c_str(), ZIP_RDONLY, &code);
+  if (za) return ZipReader(za);
+  std::string why = "no template document opened";
+  if (!odtPath.empty()) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    why = "open " + odtPath + ": " + zip_error_strerror(&e);
+    zip_error_fini(&e);
+  }
+  return core::Fail(core::Error::Wrap("failed to open odt file for reading: %w", core::Error(why)));
+}
+
+// "mimetype" first, stored, so readers find the media type at a fixed offset.
+core::Status CopyMimetype(zip_t* in, PackageWriter& out) {
+  zip_int64_t index = zip_name_locate(in, "mimetype", 0);
+  if (index < 0) return core::Error::Wrap("failed to open file in archive: %w", core::Error("mimetype: no such entry"));
+  auto mime = ReadEntry(in, static_cast<zip_uint64_t>(index));
+  if (!mime) return core::Error::Wrap("failed to open file in archive: %w", mime.error());
+  auto added = out.AddBytes("mimetype", std::move(*mime), ZIP_CM_STORE);
+  if (!added) return core::Error::Wrap("failed to create file in archive: %w", added.error());
+  return std::nullopt;
+}
+
+// The new content; unlike the other entries its header comes from the temporary file,
+// with its time of writing and its mode.
+core::Status AddContentXML(std::FILE* xmlFile, const std::string& xmlPath, PackageWriter& out) {
+  struct stat st;
+  if (::fstat(fileno(xmlFile), &st) != 0)
+    return core::Error::Wrap("failed to initialize xml header: %w", ErrnoError("stat " + xmlPath, errno));
+  std::string xml(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = xml.empty() ? 0 : std::fread(xml.data(), 1, xml.size(), xmlFile);
+  if (got != xml.size() || std::ferror(xmlFile))
+    return core::Error::Wrap("failed to copy xml to archive: %w", core::Error("read " + xmlPath + ": short read"));
+  auto added = out.AddBytes("content.xml", std::move(xml), ZIP_CM_DEFLATE, false);
+  if (!added) return core::Error::Wrap("failed to create zip header: %w", added.error());
+  const auto index = static_cast<zip_uint64_t>(*added);
+  if (zip_file_set_mtime(out.Archive(), index, st.st_mtime, 0) != 0 ||
+      zip_file_set_external_attributes(out.Archive(), index, 0, ZIP_OPSYS_UNIX,
+                                       static_cast<zip_uint32_t>(st.st_mode & 0xFFFF) << 16) != 0)
+    return core::Error::Wrap("failed to create zip header: %w", ZipError(out.Archive()));
+  return std::nullopt;
+}
+
+// Every other entry in its order; pictures take the images while they last.
+core::Status CopyOtherEntries(zip_t* in, const std::vector<std::string>& images, PackageWriter& out) {
+  std::size_t nextImage = 0;
+  const zip_int64_t count = zip_get_num_entries(in, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* rawName = zip_get_name(in, static_cast<zip_uint64_t>(i), 0);
+    if (!rawName) return core::Error::Wrap("failed to open file in archive: %w", ZipError(in));
+    const std::string name(rawName);
+    if (name == "mimetype" || name == "content.xml") continue;
+    if (!name.empty() && name.back() == '/') {
+      if (auto err = out.AddFolder(name)) return core::Error::Wrap("failed to create file in archive: %w", *err);
+      continue;
+    }
+    if (name.starts_with("Pictures/") && nextImage < images.size()) {
+      auto source = out.Source(images[nextImage++]);
+      if (!source) return core::Error::Wrap("failed to copy image to archive: %w", source.error());
+      auto added = out.Add(name, *source, ZIP_CM_DEFLATE);
+      if (!added) return core::Error::Wrap("failed to create image file in archive: %w", added.error());
+      continue;
+    }
+    auto entry = ReadEntry(in, static_cast<zip_uint64_t>(i));
+    if (!entry) return core::Error::Wrap("failed to open file in archive: %w", entry.error());
+    auto added = out.AddBytes(name, std::move(*entry), ZIP_CM_DEFLATE);
+    if (!added) return core::Error::Wrap("failed to create file in archive: %w", added.error());
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -222,157 +381,37 @@ core::Result<std::string> Template::Execute(Record data, const std::vector<std::
   return package;
 }
 
-core::Result<std::string> Template::insertContent(const std::string& odtPath, const std::string& content,
-                                                  const std::vector<std::string>& images) {
-  // 1-2: the content goes through a temporary file of our own folder.
+// The minified content goes through a temporary file of our own folder.
+core::Result<std::string> Template::writeContentFile(const std::string& content) {
   if (auto err = ensureDir()) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", *err));
   const std::string xmlPath = (dir_ / "content.xml").string();
-  {
-    int fd = ::open(xmlPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", ErrnoError("open " + xmlPath, errno)));
-    remember(xmlPath);
-    const std::string minified = minifyXML(content);
-    if (auto err = WriteAll(fd, minified, xmlPath)) {
-      ::close(fd);
-      return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", *err));
-    }
-    if (::close(fd) != 0)
-      return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", ErrnoError("close " + xmlPath, errno)));
+  int fd = ::open(xmlPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", ErrnoError("open " + xmlPath, errno)));
+  remember(xmlPath);
+  if (auto err = WriteAll(fd, minifyXML(content), xmlPath)) {
+    ::close(fd);
+    return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", *err));
   }
+  if (::close(fd) != 0)
+    return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", ErrnoError("close " + xmlPath, errno)));
+  return xmlPath;
+}
 
-  // 3: read it back.
-  std::FILE* xmlFile = std::fopen(xmlPath.c_str(), "rb");
-  if (!xmlFile) return core::Fail(core::Error::Wrap("failed to open tmp xml file: %w", ErrnoError("open " + xmlPath, errno)));
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> xmlCloser(xmlFile, std::fclose);
+core::Result<std::string> Template::insertContent(const std::string& odtPath, const std::string& content,
+                                                  const std::vector<std::string>& images) {
+  auto xmlPath = writeContentFile(content);
+  if (!xmlPath) return core::Fail(xmlPath.error());
+  auto xmlFile = OpenForReading(*xmlPath);
+  if (!xmlFile) return core::Fail(xmlFile.error());
+  PackageWriter out;
+  if (auto err = out.Start()) return core::Fail(*err);
+  auto in = OpenTemplatePackage(odtPath);
+  if (!in) return core::Fail(in.error());
 
-  // 4: the new archive lives in memory.
-  ZipWriter out;
-  zip_error_t zerr;
-  zip_error_init(&zerr);
-  out.src = zip_source_buffer_create(nullptr, 0, 0, &zerr);
-  if (!out.src) {
-    core::Error e(zip_error_strerror(&zerr));
-    zip_error_fini(&zerr);
-    return core::Fail(core::Error::Wrap("failed to create zip archive: %w", e));
-  }
-  zip_source_keep(out.src);
-  out.za = zip_open_from_source(out.src, ZIP_TRUNCATE, &zerr);
-  if (!out.za) {
-    core::Error e(zip_error_strerror(&zerr));
-    zip_error_fini(&zerr);
-    return core::Fail(core::Error::Wrap("failed to create zip archive: %w", e));
-  }
-
-  // 5: the working copy.
-  ZipReader in;
-  int zipErrCode = 0;
-  in.za = odtPath.empty() ? nullptr : zip_open(odtPath.c_str(), ZIP_RDONLY, &zipErrCode);
-  if (!in.za) {
-    std::string why = "no template document opened";
-    if (!odtPath.empty()) {
-      zip_error_t e;
-      zip_error_init_with_code(&e, zipErrCode);
-      why = "open " + odtPath + ": " + zip_error_strerror(&e);
-      zip_error_fini(&e);
-    }
-    return core::Fail(core::Error::Wrap("failed to open odt file for reading: %w", core::Error(why)));
-  }
-
-  // The archive reads the buffers only when it is finished, so they live until then.
-  std::deque<std::string> buffers;
-  auto addBuffer = [&](const std::string& name, std::string bytes, zip_int32_t method,
-                       bool bare = true) -> core::Result<zip_int64_t> {
-    buffers.push_back(std::move(bytes));
-    zip_source_t* s = zip_source_buffer(out.za, buffers.back().data(), buffers.back().size(), 0);
-    if (!s) return core::Fail(ZipError(out.za));
-    zip_int64_t idx = zip_file_add(out.za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    if (idx < 0) {
-      zip_source_free(s);
-      return core::Fail(ZipError(out.za));
-    }
-    if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), method, 0) != 0) return core::Fail(ZipError(out.za));
-    if (bare && !BareHeader(out.za, idx)) return core::Fail(ZipError(out.za));
-    return idx;
-  };
-
-  // 6: "mimetype" first, stored, so readers find the media type at a fixed offset.
-  zip_int64_t mimeIndex = zip_name_locate(in.za, "mimetype", 0);
-  if (mimeIndex < 0)
-    return core::Fail(core::Error::Wrap("failed to open file in archive: %w", core::Error("mimetype: no such entry")));
-  {
-    auto mime = ReadEntry(in.za, static_cast<zip_uint64_t>(mimeIndex));
-    if (!mime) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", mime.error()));
-    auto added = addBuffer("mimetype", std::move(*mime), ZIP_CM_STORE);
-    if (!added) return core::Fail(core::Error::Wrap("failed to create file in archive: %w", added.error()));
-  }
-
-  // 7: the new content, its header from the temporary file.
-  {
-    struct stat st;
-    if (::fstat(fileno(xmlFile), &st) != 0)
-      return core::Fail(core::Error::Wrap("failed to initialize xml header: %w", ErrnoError("stat " + xmlPath, errno)));
-    std::string xml;
-    xml.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = xml.empty() ? 0 : std::fread(xml.data(), 1, xml.size(), xmlFile);
-    if (got != xml.size() || std::ferror(xmlFile))
-      return core::Fail(core::Error::Wrap("failed to copy xml to archive: %w", core::Error("read " + xmlPath + ": short read")));
-    auto added = addBuffer("content.xml", std::move(xml), ZIP_CM_DEFLATE, false);
-    if (!added) return core::Fail(core::Error::Wrap("failed to create zip header: %w", added.error()));
-    // This header, unlike the others, comes from the file: its time of writing and its mode.
-    if (zip_file_set_mtime(out.za, static_cast<zip_uint64_t>(*added), st.st_mtime, 0) != 0 ||
-        zip_file_set_external_attributes(out.za, static_cast<zip_uint64_t>(*added), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(st.st_mode & 0xFFFF) << 16) != 0)
-      return core::Fail(core::Error::Wrap("failed to create zip header: %w", ZipError(out.za)));
-  }
-
-  // 8: everything else in its order; pictures take the images.
-  std::size_t nextImage = 0;
-  const zip_int64_t count = zip_get_num_entries(in.za, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* rawName = zip_get_name(in.za, static_cast<zip_uint64_t>(i), 0);
-    if (!rawName) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", ZipError(in.za)));
-    const std::string name(rawName);
-    if (name == "mimetype" || name == "content.xml") continue;
-    if (!name.empty() && name.back() == '/') {
-      zip_int64_t idx = zip_dir_add(out.za, name.c_str(), ZIP_FL_ENC_UTF_8);
-      if (idx < 0 || !BareHeader(out.za, idx, true))
-        return core::Fail(core::Error::Wrap("failed to create file in archive: %w", ZipError(out.za)));
-      continue;
-    }
-    if (name.rfind("Pictures/", 0) == 0 && nextImage < images.size()) {
-      const std::string& image = images[nextImage++];
-      zip_source_t* s = zip_source_buffer(out.za, image.data(), image.size(), 0);
-      if (!s) return core::Fail(core::Error::Wrap("failed to copy image to archive: %w", ZipError(out.za)));
-      zip_int64_t idx = zip_file_add(out.za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-      if (idx < 0) {
-        zip_source_free(s);
-        return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
-      }
-      if (zip_set_file_compression(out.za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0 ||
-          !BareHeader(out.za, idx))
-        return core::Fail(core::Error::Wrap("failed to create image file in archive: %w", ZipError(out.za)));
-      continue;
-    }
-    auto entry = ReadEntry(in.za, static_cast<zip_uint64_t>(i));
-    if (!entry) return core::Fail(core::Error::Wrap("failed to open file in archive: %w", entry.error()));
-    auto added = addBuffer(name, std::move(*entry), ZIP_CM_DEFLATE);
-    if (!added) return core::Fail(core::Error::Wrap("failed to create file in archive: %w", added.error()));
-  }
-
-  // 9: finish and hand back the bytes.
-  if (zip_close(out.za) != 0) {
-    core::Error e = ZipError(out.za);
-    return core::Fail(core::Error::Wrap("failed to finish archive: %w", e));
-  }
-  out.za = nullptr;
-  std::string result;
-  if (zip_source_open(out.src) != 0) return core::Fail(core::Error::Wrap("failed to finish archive: %w", core::Error(zip_error_strerror(zip_source_error(out.src)))));
-  char buf[65536];
-  zip_int64_t n;
-  while ((n = zip_source_read(out.src, buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
-  zip_source_close(out.src);
-  if (n < 0) return core::Fail(core::Error::Wrap("failed to finish archive: %w", core::Error(zip_error_strerror(zip_source_error(out.src)))));
-  return result;
+  if (auto err = CopyMimetype(in->get(), out)) return core::Fail(*err);
+  if (auto err = AddContentXML(xmlFile->get(), *xmlPath, out)) return core::Fail(*err);
+  if (auto err = CopyOtherEntries(in->get(), images, out)) return core::Fail(*err);
+  return out.Finish();
 }
 
 core::Status Template::Close() {
@@ -423,17 +462,6 @@ std::string minifyXML(const std::string& text) {
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return out.str();
-}
-
-core::Status WriteDocument(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrnoError("open " + path, errno);
-  if (auto err = WriteAll(fd, bytes, path)) {
-    ::close(fd);
-    return err;
-  }
-  if (::close(fd) != 0) return ErrnoError("close " + path, errno);
-  return std::nullopt;
 }
 
 }  // namespace odt

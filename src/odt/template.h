@@ -53,6 +53,8 @@ class Template {
 
  private:
   core::Status ensureDir();
+  // Writes the minified content as "content.xml" into the private folder; returns its path.
+  core::Result<std::string> writeContentFile(const std::string& content);
   void remember(const std::string& file);
 
   struct Parsed;
@@ -67,8 +69,5 @@ Template NewTemplate();
 // Removes blanks between tags that only format the text (line breaks and indentation) and comments.
 // Never fails: on malformed XML it prints one line to standard output and returns the text unchanged.
 std::string minifyXML(const std::string& text);
-
-// Writes a finished document with permission bits 0644, replacing an existing file.
-core::Status WriteDocument(const std::string& path, const std::string& bytes);
 
 }  // namespace odt

@@ -62,7 +62,6 @@ class Document {
   double GetX() const { return x_; }
   double GetY() const { return y_; }
   void SetX(double x) { x_ = x; }
-  void SetY(double y) { x_ = kLeftMargin, y_ = y; }
   void SetXY(double x, double y) { x_ = x, y_ = y; }
   // Cursor to the left margin and h down.
   void Ln(double h);
@@ -95,7 +94,6 @@ class Document {
   void Image(const std::string& name, const PreparedImage& img, double x, double y, double w, double h);
 
   // Error slot.
-  const core::Status& Err() const { return err_; }
   bool Ok() const { return !err_; }
   // Keeps the error unless one is held already.
   void SetError(const core::Error& e);

@@ -1,7 +1,6 @@
 #include "odt/template.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -146,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                  odttest::SpeakerRecord,
                  {"Kostenzusammenstellung", "für Referentinnen oder Referenten im Auftrag des ORBEK", "MAT-2026-017",
                   "Orbek-Institut für Schulqualität und Lehrkräftebildung Musterallee 12 12345 Musterstadt",
-                  "z. H. Frau Beispiel", "Referent/Referentin", "Erika Mustermann", "Wohnort:",
-                  "Hauptstraße 5, 12345 Musterstadt", "Kontoverbindung:", "DE89 3704 0044 0532 0130 00",
-                  "Steuer-ID:", "12/345/67890", "Geburtsdatum:", "01.02.1975",
+                  "z. H. Frau Beispiel", "Referent/Referentin", "Erika Musterfrau", "Wohnort:",
+                  "Lindenweg 5, 54321 Beispielstadt", "Kontoverbindung:", "DE89 3704 0044 0532 0130 00",
+                  "Steuer-ID:", "12/345/67890", "Geburtsdatum:", "01.02.1980",
                   "Fortbildung Mathematik, am 05.03.2026", "Honorar", "250,00 €",
                   "*Fahrtkosten Musterstadt – Beispielort", "84 km je 0,20 €/km", "16,80 €",
                   "Öffentliche Verkehrsmittel", "0,00 €", "Sonstige Auslagen", "12,50 €", "Summe (netto):",
@@ -156,34 +155,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "* Kilometerangabe manuell erfasst", "Der Rechnungsbetrag ist sofort fällig.",
                   "Bitte legen Sie der Abrechnung folgende Originalbelege bei:", "Bahnfahrkarte", "Parkquittung",
                   "Ich versichere pflichtgemäß die Richtigkeit aller Angaben.", "Bemerkung:", "Anreise am Vortag.",
-                  "Rückfahrt mit dem Zug.", kDate, "Erika Mustermann",
+                  "Rückfahrt mit dem Zug.", kDate, "Erika Musterfrau",
                   "Diese Rechnung ist auch ohne Unterschrift gültig."}},
         KindCase{"dolmetscher",
                  odttest::TranslatorRecord,
                  {"Honorarkostenabrechnung", "für den Einsatz als Dolmetscher", "Musterallee 12",
-                  "z. H. Daniel Dolmetsch", "Dolmetscher/Dolmetscherin", "Erika Mustermann", "Wohnort:",
+                  "z. H. Daniel Dolmetsch", "Dolmetscher/Dolmetscherin", "Erika Musterfrau", "Wohnort:",
                   "Kontoverbindung:", "Steuer-Nummer:", "12/345/67890", "Rechnungsnummer:", "RE-2026-04",
                   "Goethe-Gymnasium Beispielort, am 12.02.2026", "Honorar", "1,50 Std. je 50,- €", "75,00 €",
                   "Anfahrt", "1,50 Std. je 25,- €", "37,50 €", "Fahrtkosten PKW", "96 km je 0,20 €/km", "19,20 €",
                   "Summe:", "131,70 €", "Das Bestätigungsschreiben der Schule liegt bei.",
-                  "Der Rechnungsbetrag ist sofort fällig.", kDate, "Erika Mustermann",
+                  "Der Rechnungsbetrag ist sofort fällig.", kDate, "Erika Musterfrau",
                   "Diese Rechnung ist auch ohne Unterschrift gültig."}},
         KindCase{"coaching",
                  odttest::CoachingRecord,
-                 {"Honorarkostenabrechnung", "für den Einsatz als Dolmetscher", "z. H. Clara Coach",
-                  "Dolmetscher/Dolmetscherin", "Erika Mustermann", "Steuer-Nummer:", "Rechnungsnummer:", "C-77",
+                 {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision", "z. H. Clara Coach",
+                  "Auftragnehmer/Auftragnehmerin", "Erika Musterfrau", "Steuer-Nummer:", "Rechnungsnummer:", "C-77",
                   "Verwendungszweck:", "CO-2026-0042", "Realschule am Park, am 20.01.2026", "Honorar",
                   "2,25 Std. je 60,- €", "135,00 €", "Fahrtkosten Musterstadt – Parkstadt", "40 km je 0,20 €/km",
                   "8,00 €", "Summe (netto):", "143,00 €", "zzgl. 19% MwSt.", "27,17 €", "Summe (brutto):",
-                  "170,17 €", "Das Bestätigungsschreiben der Schule liegt bei.",
-                  "Der Rechnungsbetrag ist sofort fällig.", "Bemerkung:", "Zwei Sitzungen an einem Tag.", kDate,
+                  "170,17 €", "Der Rechnungsbetrag ist sofort fällig.", "Bemerkung:",
+                  "Zwei Sitzungen an einem Tag.", kDate,
                   "Diese Rechnung ist auch ohne Unterschrift gültig."}},
         KindCase{"rka-wb",
                  odttest::FurtherTrainingRecord,
                  {"Fahrtkosten-Zusammenstellung", "im Rahmen der Lehrkräfteweiterbildung des ORBEK", "WB 24-117",
                   "z. H. Abrechnungsstelle", "Veranstaltung:", "Digitale Medien im Unterricht",
-                  "Teilnehmer/Teilnehmerin:", "Erika Mustermann", "Kontoverbindung:", "Dienstort:",
-                  "Goethe-Gymnasium, 54321 Beispielort", "Wohnort:", "Hauptstraße 5, 12345 Musterstadt",
+                  "Teilnehmer/Teilnehmerin:", "Erika Musterfrau", "Kontoverbindung:", "Dienstort:",
+                  "Beispielschule, 12345 Musterstadt", "Wohnort:", "Lindenweg 5, 54321 Beispielstadt",
                   "Fahrt 1 am 10.02.2026", "PKW: 120 km × 0,20 € (max. 130,00 €) = 24,00 €", "Verpflegung: 14,00 €",
                   "38,00 €", "Fahrt 2 am 11.02.2026", "Öffentliche Verkehrsmittel: 18,40 €", "18,40 €",
                   "Zu erstattender Betrag:", "56,40 €", "davon Fahrtkosten PKW:", "24,00 €",
@@ -193,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Abrechnung besteht eine Ausschlussfrist von 6 Monaten.",
                   "Bitte legen Sie der Abrechnung folgende Originalbelege bei:", "Fahrkarte Fahrt 2",
                   "Der Rechnungsbetrag ist sofort fällig.", "Ich versichere pflichtgemäß die Richtigkeit aller Angaben.",
-                  kDate, "Erika Mustermann", "Diese Rechnung ist auch ohne Unterschrift gültig."}}),
+                  kDate, "Erika Musterfrau", "Diese Rechnung ist auch ohne Unterschrift gültig."}}),
     [](const ::testing::TestParamInfo<KindCase>& info) {
       std::string n = info.param.kind;
       for (auto& ch : n)
@@ -451,17 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                     else setenv("TMPDIR", old.c_str(), 1);
                     return ErrorOf(err);
                   },
-                  "failed to write temporary odt file: "},
-        ErrorCase{"UnwritableTarget",
-                  [] { return ErrorOf(odt::WriteDocument("/nonexistent/folder/out.odt", "x")); }, "open /nonexistent"},
-        ErrorCase{"TargetIsAFolder",
-                  [] {
-                    auto dir = testutil::TempDir("odt-target");
-                    auto err = ErrorOf(odt::WriteDocument(dir.string(), "x"));
-                    fs::remove_all(dir);
-                    return err;
-                  },
-                  "open /"}),
+                  "failed to write temporary odt file: "}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(TemporaryFiles, LiveInAPrivateFolderAndGoWithClose) {
@@ -548,20 +537,6 @@ TEST(Minify, FailureKeepsTheTextAndPrintsOneLine) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
-TEST(WriteDocument, WritesMode0644AndReplaces) {
-  auto dir = testutil::TempDir("odt-write");
-  const auto path = (dir / "Kostenzusammenstellung.odt").string();
-  mode_t old = umask(022);
-  ASSERT_FALSE(odt::WriteDocument(path, "first version"));
-  ASSERT_FALSE(odt::WriteDocument(path, "second"));
-  umask(old);
-  EXPECT_EQ(testutil::ReadFile(path), "second");
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-  fs::remove_all(dir);
-}
-
 TEST(Record, NamesAndDerivedAnswers) {
   odt::Record r;
   r.Set("Event.Contact", "");
@@ -578,26 +553,33 @@ TEST(Record, NamesAndDerivedAnswers) {
   EXPECT_EQ(m.render(r.ToData()), "[|none][0,00 €||pos][a;b;|empty|3]");
 }
 
-// Only when LibreOffice is installed: each kind converts to a PDF holding its texts.
-TEST(LibreOffice, ConvertsEachKindWhenInstalled) {
-  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode != 0) GTEST_SKIP() << "LibreOffice not installed";
+// LibreOffice opens each kind and converts it to a PDF holding its texts.
+TEST(LibreOffice, ConvertsEachKind) {
+  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode != 0)
+    GTEST_SKIP() << "LibreOffice not installed (soffice from libreoffice-writer-nogui; scripts/test.sh installs it)";
   auto dir = testutil::TempDir("odt-lo");
   struct K {
     std::string kind;
     odt::Record (*record)();
     std::string text;
   };
-  for (const K& k : {K{"honorar", odttest::SpeakerRecord, "Kostenzusammenstellung"},
+  const K kinds[] = {K{"honorar", odttest::SpeakerRecord, "Kostenzusammenstellung"},
                      K{"dolmetscher", odttest::TranslatorRecord, "Honorarkostenabrechnung"},
                      K{"coaching", odttest::CoachingRecord, "Verwendungszweck"},
-                     K{"rka-wb", odttest::FurtherTrainingRecord, "Fahrtkosten-Zusammenstellung"}}) {
+                     K{"rka-wb", odttest::FurtherTrainingRecord, "Fahrtkosten-Zusammenstellung"}};
+  std::string files;
+  for (const K& k : kinds) {
     Filled filled = Fill(k.kind, k.record(), {testutil::QRPNG(k.kind)});
-    auto odtPath = dir / (k.kind + ".odt");
-    testutil::WriteFile(odtPath, filled.package);
-    auto conv = testutil::RunCommand("cd '" + dir.string() + "' && soffice --headless --convert-to pdf '" +
-                                     odtPath.string() + "'");
-    ASSERT_EQ(conv.exitCode, 0) << conv.output;
+    testutil::WriteFile(dir / (k.kind + ".odt"), filled.package);
+    files += " '" + (dir / (k.kind + ".odt")).string() + "'";
+  }
+  // One start of LibreOffice for all four.
+  auto conv = testutil::RunCommand(testutil::SofficeCommand(dir) + " --convert-to pdf --outdir '" + dir.string() +
+                                   "'" + files);
+  ASSERT_EQ(conv.exitCode, 0) << conv.output;
+  for (const K& k : kinds) {
     auto pdf = dir / (k.kind + ".pdf");
+    ASSERT_TRUE(fs::exists(pdf)) << k.kind << ": " << conv.output;
     auto text = testutil::RunCommand("pdftotext '" + pdf.string() + "' -");
     EXPECT_NE(text.output.find(k.text), std::string::npos) << text.output;
     testutil::SaveOutput("odt", k.kind + ".pdf", testutil::ReadFile(pdf));

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "pdf/documents.h"
 #include "pdf/layout.h"
 #include "pdf_samples.h"
-#include "pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "support/qr_png.h"
 #include "support/testutil.h"
 
@@ -125,6 +130,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"three_lines_fit", 262, {"Fahrt 1\nPKW: 12 km\nVerpflegung", "2,40 €", false}, 1},
                       BreakCase{"three_lines_move", 264, {"Fahrt 1\nPKW: 12 km\nVerpflegung", "2,40 €", false}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fonts a PDF's pages use, by base name ("Helvetica", "Helvetica-Bold"), as pdffonts lists them.
+std::vector<std::string> PDFFonts(const std::filesystem::path& pdf) {
+  auto listed = testutil::RunCommand("pdffonts '" + pdf.string() + "' 2>/dev/null");
+  std::vector<std::string> fonts;
+  std::istringstream lines(listed.output);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n)
+    if (n >= 2 && !line.empty()) fonts.push_back(line.substr(0, line.find(' ')));
+  std::sort(fonts.begin(), fonts.end());
+  return fonts;
+}
+
+// A leading "*" marks kilometres entered by hand and prints as it is; only the row's Bold field
+// makes a row bold.
+TEST(CostTable, BoldComesFromTheRowAndALeadingStarPrints) {
+  struct Case {
+    const char* name;
+    pdf::CostRow row;
+    std::vector<std::string> fonts;
+  } cases[] = {
+      {"hand-entered kilometres",
+       {"*Fahrtkosten Musterstadt – Parkstadt\n120 km je 0,20 €/km", "24,00 €", false},
+       {"Helvetica"}},
+      {"bold sum", {"Summe:", "124,00 €", true}, {"Helvetica-Bold"}},
+      {"bold row with a star", {"*Summe", "1,00 €", true}, {"Helvetica-Bold"}},
+  };
+  for (const auto& c : cases) {
+    auto [doc, tr] = pdf::newPDF();
+    pdf::costTable(*doc, tr, {c.row});
+    auto bytes = pdf::exportBytes(*doc);
+    ASSERT_TRUE(bytes.has_value()) << c.name << ": " << bytes.error().message();
+    auto file = pdftest::WritePDF(*bytes, "star");
+    const std::string text = pdftest::PDFText(file);
+    EXPECT_NE(text.find(c.row.Label.substr(0, c.row.Label.find('\n'))), std::string::npos) << c.name << ":\n" << text;
+    EXPECT_NE(text.find(c.row.Value), std::string::npos) << c.name << ":\n" << text;
+    EXPECT_EQ(PDFFonts(file), c.fonts) << c.name;
+  }
+
+  // In a whole document the travel row keeps its star beside the manual-km note.
+  auto d = pdftest::SpeakerSample();
+  d.Rows = {{"*Fahrtkosten Musterstadt – Parkstadt\n120 km je 0,20 €/km", "24,00 €", false}, {"Summe:", "24,00 €", true}};
+  d.ManualKm = true;
+  auto speaker = pdf::RenderSpeakerPDF("", d);
+  ASSERT_TRUE(speaker.has_value()) << speaker.error().message();
+  const std::string text = pdftest::PDFText(pdftest::WritePDF(*speaker, "speaker-star"));
+  EXPECT_NE(text.find("*Fahrtkosten Musterstadt – Parkstadt"), std::string::npos) << text;
+  EXPECT_NE(text.find("* Kilometerangabe manuell erfasst"), std::string::npos) << text;
+}
 
 TEST(CostTable, ManyRowsRunOntoMorePagesAndTheQRCodeStaysOnTheLast) {
   auto d = pdftest::SpeakerSample();

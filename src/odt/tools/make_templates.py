@@ -295,7 +295,13 @@ def honorar():
 
 def service(coaching):
     right = [("Steuer-Nummer:", "{{User.TaxNumber}}"), ("Rechnungsnummer:", "{{Service.InvoiceNumber}}")]
+    # The interpreter encloses the school's confirmation letter; a coach, supervisor or mediator
+    # is no interpreter and encloses nothing.
+    subtitle, claimant = "für den Einsatz als Dolmetscher", "Dolmetscher/Dolmetscherin"
+    closing = [p("Orbek_Text", "Das Bestätigungsschreiben der Schule liegt bei."), DUE]
     if coaching:
+        subtitle, claimant = "Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin"
+        closing = [DUE]
         right.append(("Verwendungszweck:", "{{Service.Number}}"))
         rows = [
             cost("Honorar", "{{Service.ServiceFee}}", "{{Service.QuarterlyDuration}} je {{ServiceRateLabel}} €"),
@@ -311,17 +317,16 @@ def service(coaching):
             cost("{{TravelCostTitle}}", "{{Service.TravelCostAmount}}", "{{TravelCostDetail}}"),
         ]
     return document([
-        header("Honorarkostenabrechnung", "für den Einsatz als Dolmetscher", ""),
+        header("Honorarkostenabrechnung", subtitle, ""),
         recipient(p("Orbek_Anschrift", "z. H. {{HonorarContact.Name}}")),
         person(
-            [("Dolmetscher/Dolmetscherin", "{{User.FullName}}"), ("Wohnort:", "{{User.FullAddress}}"), ("Kontoverbindung:", "{{User.IBAN}}")],
+            [(claimant, "{{User.FullName}}"), ("Wohnort:", "{{User.FullAddress}}"), ("Kontoverbindung:", "{{User.IBAN}}")],
             right,
         ),
         p("Orbek_Ueberschrift", "{{Service.SchoolName}}, am {{Service.DateFormat}}"),
         table("Kosten", 2, rows + VAT_SUMS),
         MANUAL_KM,
-        p("Orbek_Text", "Das Bestätigungsschreiben der Schule liegt bei."),
-        DUE,
+    ] + closing + [
         REMARKS,
     ] + SIGNATURE)
 
