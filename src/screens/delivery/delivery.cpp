@@ -1,15 +1,12 @@
 #include "screens/delivery/delivery.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include "screens/widgets/theme.h"
@@ -19,57 +16,9 @@ namespace screens {
 namespace {
 
 int spacing() { return themeSize("padding"); }
-QColor foreground() { return themeColor("foreground"); }
-
-const char* kMailComposeSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
-<path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linejoin="round" d="M3 6.5h13.5v11H3z"/>
-<path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linejoin="round" d="M3 6.5l6.75 5.5 6.75-5.5"/>
-<path fill="COLOR" d="M18.2 13.6l3.9-3.9 1.4 1.4-3.9 3.9-1.9.5z"/>
-</svg>)";
-
-const char* kDocumentCreateSVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
-<path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linejoin="round" d="M5 2.5h9l5 5v14H5z"/>
-<path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linejoin="round" d="M14 2.5v5h5"/>
-<path fill="none" stroke="COLOR" stroke-width="1.8" stroke-linecap="round" d="M12 11v7M8.5 14.5h7"/>
-</svg>)";
-
-QPixmap renderSVG(const char* svg, const QColor& color, int size) {
-  QByteArray data(svg);
-  data.replace("COLOR", color.name().toLatin1());
-  QSvgRenderer renderer(data);
-  qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-  QPixmap pm(QSize(size, size) * ratio);
-  pm.setDevicePixelRatio(ratio);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  renderer.render(&p, QRectF(0, 0, size, size));
-  return pm;
-}
-
-// The icon redrawn in one colour, for a button whose background is dark.
-QIcon tinted(const QIcon& icon, const QColor& color, int size) {
-  qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-  QPixmap pm = icon.pixmap(QSize(size, size), ratio);
-  if (pm.isNull()) return icon;
-  QPainter p(&pm);
-  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  p.fillRect(pm.rect(), color);
-  p.end();
-  return QIcon(pm);
-}
-
-}  // namespace
-
 int subHeadingSize() { return themeSize("subHeadingText"); }
 
-QIcon deliveryIcon(const QString& name) {
-  QIcon icon = themeIcon(name.toStdString());
-  if (!icon.isNull()) return icon;
-  // Drawn here when the theme has no icon of that name.
-  const char* svg = name == QLatin1String("mailCompose") ? kMailComposeSVG : kDocumentCreateSVG;
-  icon.addPixmap(renderSVG(svg, foreground(), 20), QIcon::Normal);
-  return icon;
-}
+}  // namespace
 
 QWidget* prominentDeliveryText(const QString& text, bool bold, int pixelSize) {
   // A themed text, so a change of theme or variant recolours it.
@@ -108,8 +57,8 @@ QWidget* deliveryInfoNotice(const QString& text) {
   return box;
 }
 
-QWidget* deliveryChoice(const QString& title, const QString& description, const QIcon& icon, bool recommended,
-                        std::function<void()> onTap) {
+QWidget* deliveryChoice(const QString& title, const QString& description, const std::string& iconName,
+                        bool recommended, std::function<void()> onTap) {
   auto* card = new QFrame;
   card->setProperty("recommended", recommended);
   card->setFrameShape(QFrame::NoFrame);
@@ -150,7 +99,9 @@ QWidget* deliveryChoice(const QString& title, const QString& description, const 
   centre->addStretch(1);
   row->addLayout(centre, 1);
 
-  auto* button = new QPushButton(icon, QStringLiteral("Auswählen"));
+  // On the primary colour of the recommended button the icon takes that button's text colour.
+  auto* button = new QPushButton(recommended ? themeIconIn(iconName, "foregroundOnPrimary") : themeIcon(iconName),
+                                 QStringLiteral("Auswählen"));
   button->setObjectName(QStringLiteral("deliveryChoiceButton"));
   button->setProperty("importance", recommended ? "high" : "medium");
   button->setIconSize(QSize(20, 20));
@@ -165,7 +116,6 @@ QWidget* deliveryChoice(const QString& title, const QString& description, const 
                                          "QPushButton:pressed { background-color: %4; }")
                               .arg(accent.name(), themeColor("foregroundOnPrimary").name(),
                                    accent.lighter(130).name(), accent.darker(120).name()));
-    button->setIcon(tinted(icon, themeColor("foregroundOnPrimary"), 20));
   } else {
     button->setAutoDefault(false);
   }
@@ -203,12 +153,12 @@ QWidget* deliveryDialogContent(std::function<void(bool)> onChoice, std::function
   };
   QWidget* pdf = deliveryChoice(QStringLiteral("PDF + XML erstellen"),
                                 QStringLiteral("Empfohlen: zwei Dateien für schnellere Bearbeitung per E-Mail."),
-                                deliveryIcon(QStringLiteral("mailCompose")), true, choose(true));
+                                "mailCompose", true, choose(true));
   pdf->setObjectName(QStringLiteral("deliveryChoicePdf"));
   box->addWidget(pdf);
   QWidget* odt = deliveryChoice(QStringLiteral("ODT-Datei erstellen"),
                                 QStringLiteral("Eine änderbare Datei, falls vor dem Versand noch Anpassungen nötig sind."),
-                                deliveryIcon(QStringLiteral("documentCreate")), false, choose(false));
+                                "documentCreate", false, choose(false));
   odt->setObjectName(QStringLiteral("deliveryChoiceOdt"));
   box->addWidget(odt);
 

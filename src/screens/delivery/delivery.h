@@ -1,10 +1,10 @@
 #pragma once
 // The delivery dialog before saving a claim: PDF + XML e-invoice, or an editable ODT file.
-#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace screens {
 
@@ -23,15 +23,9 @@ QWidget* prominentDeliveryText(const QString& text, bool bold, int pixelSize);
 // Notice with the standard information icon and a word-wrapped text.
 QWidget* deliveryInfoNotice(const QString& text);
 
-// One choice card: title and description, and a "Auswählen" button with the icon on the right;
-// the recommended card is highlighted and its button has high importance.
-QWidget* deliveryChoice(const QString& title, const QString& description, const QIcon& icon, bool recommended,
-                        std::function<void()> onTap);
-
-// Icons "mailCompose" and "documentCreate" drawn in the current text colour.
-QIcon deliveryIcon(const QString& name);
-
-// The theme's sub-heading text size in pixels.
-int subHeadingSize();
+// One choice card: title and description, and a "Auswählen" button with the theme's icon of
+// that name on the right; the recommended card is highlighted and its button has high importance.
+QWidget* deliveryChoice(const QString& title, const QString& description, const std::string& iconName,
+                        bool recommended, std::function<void()> onTap);
 
 }  // namespace screens

@@ -31,16 +31,6 @@ namespace screens {
 
 namespace {
 
-// Adds fn as a listener of value for as long as owner lives.
-template <class T>
-void listen(QObject* owner, const std::shared_ptr<Observable<T>>& value, std::function<void()> fn) {
-  QPointer<QObject> guard(owner);
-  int id = value->AddListener([guard, fn] {
-    if (guard) fn();
-  });
-  QObject::connect(owner, &QObject::destroyed, [value, id] { value->RemoveListener(id); });
-}
-
 QVBoxLayout* paddedVBox(QWidget* w) {
   auto* box = new QVBoxLayout(w);
   box->setContentsMargins(0, 0, 0, 0);
@@ -192,15 +182,11 @@ EntryValidation::EntryValidation(QLineEdit* entry, core::Validator validator)
 
 std::string EntryValidation::Validate() {
   if (!entry_) return error_;
-  std::string next;
+  error_.clear();
   if (validator_) {
-    if (auto err = validator_(ss(entry_->text()))) next = err->message();
+    if (auto err = validator_(ss(entry_->text()))) error_ = err->message();
   }
-  bool changed = first_ || next != error_;
-  first_ = false;
-  error_ = next;
   mark();
-  if (changed) emit validationChanged(qs(error_));
   emit validated(qs(error_));
   return error_;
 }
@@ -296,7 +282,7 @@ QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value) 
   return e;
 }
 
-QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value, const std::string&) {
+QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value) {
   core::Validator v = [label](const std::string& text) -> core::Status {
     auto date = core::parseGermanDate(text);
     if (!date) return core::dateFieldError(label);
@@ -307,7 +293,7 @@ QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText va
 
 // ---------- lockableEntry ----------
 
-lockableEntry::lockableEntry(QWidget* parent) : QLineEdit(parent) {}
+lockableEntry::lockableEntry(QWidget* parent) : QLineEdit(parent) { installEventFilter(this); }
 
 void lockableEntry::setLocked(bool locked) {
   locked_ = locked;
@@ -321,19 +307,37 @@ void lockableEntry::setLocked(bool locked) {
   }
 }
 
-void lockableEntry::keyPressEvent(QKeyEvent* e) {
-  if (!locked_) return QLineEdit::keyPressEvent(e);
-  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) return QLineEdit::keyPressEvent(e);
-  e->accept();  // typing, paste, cut, undo, redo and every other key are swallowed
+bool lockableEntry::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != this || !locked_) return QLineEdit::eventFilter(watched, e);
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(e);
+      if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) return false;
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;  // still leaves the entry
+      break;  // typing, paste, cut, undo, redo and every other key are swallowed
+    }
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+      break;
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+      e->ignore();  // refused, not taken
+      return true;
+    case QEvent::FocusIn:
+      passFocusOn();
+      return true;
+    default:
+      return false;
+  }
+  e->accept();  // handled here, so it does not travel on to the parent either
+  return true;
 }
 
-void lockableEntry::inputMethodEvent(QInputMethodEvent* e) {
-  if (!locked_) return QLineEdit::inputMethodEvent(e);
-  e->accept();
-}
-
-void lockableEntry::focusInEvent(QFocusEvent* e) {
-  if (!locked_) return QLineEdit::focusInEvent(e);
+void lockableEntry::passFocusOn() {
   if (forwarding_) return;
   forwarding_ = true;
   // Always on to the next field, whichever way the focus came, so it cannot be passed backwards.
@@ -344,35 +348,6 @@ void lockableEntry::focusInEvent(QFocusEvent* e) {
     break;
   }
   forwarding_ = false;
-}
-
-void lockableEntry::mousePressEvent(QMouseEvent* e) {
-  if (!locked_) return QLineEdit::mousePressEvent(e);
-  e->accept();
-}
-void lockableEntry::mouseReleaseEvent(QMouseEvent* e) {
-  if (!locked_) return QLineEdit::mouseReleaseEvent(e);
-  e->accept();
-}
-void lockableEntry::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (!locked_) return QLineEdit::mouseDoubleClickEvent(e);
-  e->accept();
-}
-void lockableEntry::mouseMoveEvent(QMouseEvent* e) {
-  if (!locked_) return QLineEdit::mouseMoveEvent(e);
-  e->accept();
-}
-void lockableEntry::contextMenuEvent(QContextMenuEvent* e) {
-  if (!locked_) return QLineEdit::contextMenuEvent(e);
-  e->accept();
-}
-void lockableEntry::dragEnterEvent(QDragEnterEvent* e) {
-  if (!locked_) return QLineEdit::dragEnterEvent(e);
-  e->ignore();
-}
-void lockableEntry::dropEvent(QDropEvent* e) {
-  if (!locked_) return QLineEdit::dropEvent(e);
-  e->ignore();
 }
 
 lockableEntry* newLockableNumericEntry(const std::string& label, BoundText value, bool required) {
@@ -406,6 +381,7 @@ QLabel* newFormLabel(const std::string& text) {
   QLineEdit probe;
   l->setMinimumHeight(probe.sizeHint().height());
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  l->setProperty("formLabel", true);  // forms align these to one column
   return l;
 }
 
@@ -541,7 +517,7 @@ void openCalendar(QWidget* window, BoundText value) {
   if (auto* prev = calendar->findChild<QToolButton*>("qt_calendar_prevmonth")) prev->setIcon(themeIconIn("navigateBack", "foregroundOnPrimary"));
   if (auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth")) next->setIcon(themeIconIn("navigateNext", "foregroundOnPrimary"));
   QDate start = dateFromText(value->Get());
-  calendar->setSelectedDate(start.isValid() ? start : QDate::currentDate());
+  calendar->setSelectedDate(start.isValid() ? start : QDate::fromString(QString::fromStdString(core::TodayISO()), Qt::ISODate));
   box->addWidget(calendar);
   // Dismiss on the left, confirm on the right.
   auto* buttons = new QHBoxLayout;
@@ -649,6 +625,23 @@ QAbstractScrollArea* pageScroll(QWidget* content) {
   return area;
 }
 
+// ---------- Opening a form ----------
+
+void focusFirstEntry(QWidget* form) {
+  if (!form) return;
+  for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    if (!form->isAncestorOf(w) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(form))
+      continue;
+    if (auto* locked = qobject_cast<lockableEntry*>(w); locked && locked->locked()) continue;
+    auto* line = qobject_cast<QLineEdit*>(w);
+    auto* text = qobject_cast<QPlainTextEdit*>(w);
+    if ((line && !line->isReadOnly()) || (text && !text->isReadOnly())) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
 // ---------- Logo ----------
 
 namespace {
@@ -735,6 +728,30 @@ QPushButton* highImportanceButton(const std::string& text) {
   auto* b = new highImportancePushButton(qs(text));
   b->setProperty("importance", "high");
   return b;
+}
+
+// ---------- Containers ----------
+
+QWidget* newCard(const QString& title, const QString& subtitle, QLayout* content) {
+  auto* frame = new QFrame();
+  frame->setObjectName(QStringLiteral("card"));
+  frame->setProperty("card", true);  // drawn by the theme's style sheet
+  auto* v = new QVBoxLayout(frame);
+  int pad = themeSize("padding") * 2;
+  v->setContentsMargins(pad, pad, pad, pad);
+  v->setSpacing(themeSize("padding"));
+  if (!title.isEmpty()) v->addWidget(cardTitleLabel(ss(title)));
+  if (!subtitle.isEmpty()) v->addWidget(newThemedText(ss(subtitle), "foreground"));
+  v->addLayout(content);
+  return frame;
+}
+
+QWidget* paddedContainer(QLayout* content) {
+  auto* w = new QWidget();
+  int pad = themeSize("padding");
+  content->setContentsMargins(pad, pad, pad, pad);
+  w->setLayout(content);
+  return w;
 }
 
 core::Numeric getNumericFromBinding(const BoundText& value, int prec, const std::string& unit) {

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -78,8 +79,6 @@ class EntryValidation : public QObject {
   const std::string& Error() const { return error_; }
 
  signals:
-  // After every validation whose result differs from the one before (and once at first).
-  void validationChanged(const QString& error);
   // After every validation.
   void validated(const QString& error);
 
@@ -88,7 +87,6 @@ class EntryValidation : public QObject {
   QPointer<QLineEdit> entry_;
   core::Validator validator_;
   std::string error_;
-  bool first_ = true;
   bool edited_ = false;
 };
 
@@ -111,13 +109,13 @@ void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value);
 QLineEdit* bindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required);
 QLineEdit* numericBindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required);
 QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value);
-// Validator: exactly DD.MM.YYYY, then the claim date window. dateLayout is only descriptive.
-QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value,
-                                          const std::string& dateLayout = "02.01.2006");
+// Validator: exactly DD.MM.YYYY, then the claim date window.
+QLineEdit* dateBindedEntryWithPlaceholder(const std::string& label, BoundText value);
 
 // A single-line entry that ignores the user while locked: no typing, paste, cut, undo,
 // redo, clicks or drags; copy and select-all still work; the keyboard focus passes on to
 // the next field at once (in both tab directions). Values written into its bound value show.
+// One event filter of its own keeps the user's input away while locked.
 class lockableEntry : public QLineEdit {
   Q_OBJECT
  public:
@@ -126,18 +124,10 @@ class lockableEntry : public QLineEdit {
   bool locked() const { return locked_; }
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void inputMethodEvent(QInputMethodEvent* e) override;
-  void focusInEvent(QFocusEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
-  void dragEnterEvent(QDragEnterEvent* e) override;
-  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void passFocusOn();
   bool locked_ = false;
   bool forwarding_ = false;
 };
@@ -185,6 +175,14 @@ QWidget* orbekLogoImage();
 // A button in the high-importance style (primary colour).
 QPushButton* highImportanceButton(const std::string& text);
 
+// ---------- Containers ----------
+
+// A card (named "card"): a raised panel with the title and subtitle, each only when not
+// empty, above the content.
+QWidget* newCard(const QString& title, const QString& subtitle, QLayout* content);
+// A page: the content with the theme's padding around it.
+QWidget* paddedContainer(QLayout* content);
+
 // ---------- For forms ----------
 
 // Hands every wheel event over the watched widgets to Target's own wheel handling; clicks
@@ -207,17 +205,32 @@ class wheelPassthrough : public QObject {
 // Watches every widget inside target (present and future).
 wheelPassthrough* newWheelPassthrough(QAbstractScrollArea* target);
 
+// Puts the keyboard focus into the form's first entry (in tab order; enabled, shown, not
+// locked), so typing starts there; call once the form is the window's content.
+void focusFirstEntry(QWidget* form);
+
 // The number in the value's text (decimal comma or point), 0 when unreadable.
 core::Numeric getNumericFromBinding(const BoundText& value, int prec, const std::string& unit);
 
-// One listener that calls fn, added to each value: fn runs once per value at once, then
-// after every change of any of them.
-template <class... Values>
-void recomputeBinder(const std::function<void()>& fn, const Values&... values) {
-  (values->AddListener(fn), ...);
+// Adds fn as a listener of value for as long as owner lives: when owner is destroyed the
+// listener is removed, and it never runs once owner is gone, so fn may use owner's widgets.
+template <class T>
+void listen(QObject* owner, const std::shared_ptr<Observable<T>>& value, std::function<void()> fn) {
+  QPointer<QObject> guard(owner);
+  int id = value->AddListener([guard, fn = std::move(fn)] {
+    if (guard) fn();
+  });
+  QObject::connect(owner, &QObject::destroyed, [value, id] { value->RemoveListener(id); });
 }
-inline void recomputeBinder(const std::function<void()>& fn, const std::vector<BoundText>& values) {
-  for (const auto& v : values) v->AddListener(fn);
+
+// One listener that calls fn, added to each value for as long as owner (the form) lives: fn
+// runs once per value at once, then after every change of any of them.
+template <class... Values>
+void recomputeBinder(QObject* owner, const std::function<void()>& fn, const Values&... values) {
+  (listen(owner, values, fn), ...);
+}
+inline void recomputeBinder(QObject* owner, const std::function<void()>& fn, const std::vector<BoundText>& values) {
+  for (const auto& v : values) listen(owner, v, fn);
 }
 
 // Utility: UTF-8 std::string <-> QString.

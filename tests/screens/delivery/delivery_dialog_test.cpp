@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -16,6 +17,16 @@
 #include "support/widgets_qt.h"
 
 namespace {
+
+// The colour of the icon's most opaque pixel, 0 for no icon.
+QRgb iconColor(QPushButton* b) {
+  QImage img = b->icon().pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+  QRgb best = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > qAlpha(best)) best = img.pixel(x, y);
+  return best ? qRgb(qRed(best), qGreen(best), qBlue(best)) : 0;
+}
 
 struct DeliveryDialogTest : ::testing::Test {
   QMainWindow window;
@@ -70,7 +81,9 @@ TEST_F(DeliveryDialogTest, LooksAndTexts) {
   EXPECT_TRUE(button("deliveryChoicePdf")->isDefault());
   EXPECT_FALSE(button("deliveryChoiceOdt")->isDefault());
   EXPECT_EQ(button("deliveryChoicePdf")->text(), "Auswählen");
-  EXPECT_FALSE(button("deliveryChoicePdf")->icon().isNull());
+  // The theme's icons; on the recommended button's primary colour drawn in that button's text colour.
+  EXPECT_EQ(iconColor(button("deliveryChoicePdf")), screens::themeColor("foregroundOnPrimary").rgb());
+  EXPECT_EQ(iconColor(button("deliveryChoiceOdt")), screens::themeColor("foreground").rgb());
   EXPECT_EQ(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize(),
             odt->findChild<QLabel*>("deliveryChoiceTitle")->font().pixelSize() + 1);
   EXPECT_TRUE(pdf->findChild<QLabel*>("deliveryChoiceTitle")->font().bold());

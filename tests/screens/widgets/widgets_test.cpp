@@ -88,13 +88,33 @@ TEST_F(Widgets, EntryBindingGoesBothWays) {
   EXPECT_EQ(multi->Get(), "neu\nzeile");
 }
 
-TEST_F(Widgets, BindingOutlivesTheEntry) {
-  auto value = ObservableText::Make("x");
-  {
-    std::unique_ptr<QLineEdit> entry(bindedEntryWithPlaceholder("Ort", value, false));
+// A widget bound to a value leaves no listener behind when it goes. A listener holds its value,
+// so one left behind would keep the value alive after the last outside holder let go.
+TEST_F(Widgets, DeletedWidgetsLeaveNoListenerBehind) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(BoundText)> build;
+  };
+  const Case cases[] = {
+      {"entry", [](BoundText v) { return bindedEntryWithPlaceholder("Ort", v, true); }},
+      {"number entry", [](BoundText v) { return numericBindedEntryWithPlaceholder("Honorar", v, true); }},
+      {"date entry", [](BoundText v) { return dateBindedEntryWithPlaceholder("Datum", v); }},
+      {"locked entry", [](BoundText v) { return newLockableNumericEntry("Entfernung", v, true); }},
+      {"multi-line entry", [](BoundText v) { return multiLineBindedEntry("Bemerkung", v); }},
+      {"missing hint", [](BoundText v) { return missingHintLabel(v); }},
+      {"summary", [](BoundText v) { return summaryPanel(true, v, v); }},
+      {"remarks", [](BoundText v) { return remarksField(v); }},
+      {"date with hint", [](BoundText v) { return dateEntryWithHint(nullptr, v); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto value = ObservableText::Make("1");
+    std::weak_ptr<ObservableText> alive = value;
+    delete c.build(value);
+    value->Set("2");  // nothing of the deleted widget runs (and touches freed memory)
+    value.reset();
+    EXPECT_TRUE(alive.expired());
   }
-  value->Set("y");  // must not touch the deleted entry
-  EXPECT_EQ(value->Get(), "y");
 }
 
 struct ValidatorCase {
@@ -196,6 +216,14 @@ TEST_F(Widgets, LockedEntryIgnoresTheUserButShowsValues) {
   EXPECT_EQ(locked->text(), "42");
   EXPECT_EQ(distance->Get(), "42");
   EXPECT_EQ(entryError(locked), "");
+  // Double clicks and drags select nothing; select all (and copy) still work.
+  QTest::mouseDClick(locked, Qt::LeftButton);
+  QTest::mousePress(locked, Qt::LeftButton, {}, QPoint(2, 5));
+  QTest::mouseMove(locked, QPoint(locked->width() - 2, 5));
+  QTest::mouseRelease(locked, Qt::LeftButton, {}, QPoint(locked->width() - 2, 5));
+  EXPECT_EQ(locked->selectedText(), "");
+  QTest::keyClick(locked, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(locked->selectedText(), "42");
   distance->Set("-3");
   EXPECT_EQ(entryError(locked), "Der Wert im Feld \"Entfernung\" darf nicht negativ sein.");
 
@@ -206,6 +234,14 @@ TEST_F(Widgets, LockedEntryIgnoresTheUserButShowsValues) {
   locked->selectAll();
   QTest::keyClicks(locked, "12");
   EXPECT_EQ(distance->Get(), "12");
+
+  // Locked again while it has the focus: typing does nothing, the tab key still leaves it.
+  locked->setLocked(true);
+  ASSERT_EQ(QApplication::focusWidget(), locked);
+  QTest::keyClicks(locked, "3");
+  EXPECT_EQ(distance->Get(), "12");
+  QTest::keyClick(locked, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), next);
 }
 
 TEST_F(Widgets, MissingHintHidesItselfForBlanks) {
@@ -485,23 +521,123 @@ TEST_F(Widgets, PageScrollTakesEveryWheelEvent) {
   EXPECT_EQ(QApplication::focusWidget(), text);
 }
 
-TEST_F(Widgets, NumbersFromBindingsAndRecompute) {
+TEST_F(Widgets, NumbersFromBindings) {
   auto km = ObservableText::Make("abc");
   EXPECT_EQ(getNumericFromBinding(km, 2, "€").String(), "0,00 €");
   km->Set("12,5");
   EXPECT_DOUBLE_EQ(getNumericFromBinding(km, 2, "€").Value, 12.5);
   km->Set("7,9");
   EXPECT_DOUBLE_EQ(getNumericFromBinding(km, 0, "km").Value, 7);
+}
 
+TEST_F(Widgets, RecomputeBinderEndsWithItsOwner) {
   auto a = ObservableText::Make("1");
   auto b = ObservableBool::Make(false);
+  auto c = ObservableText::Make("");
+  std::weak_ptr<ObservableText> aliveA = a;
+  std::weak_ptr<ObservableBool> aliveB = b;
+  std::weak_ptr<ObservableText> aliveC = c;
+  auto owner = std::make_unique<QObject>();
   int runs = 0;
-  recomputeBinder([&] { ++runs; }, a, b);
-  EXPECT_EQ(runs, 2);  // once per value when added
+  // As in a form: the function reads the values it listens to.
+  recomputeBinder(owner.get(), [&runs, a, b] { runs += a && b; }, a, b);
+  recomputeBinder(owner.get(), [&runs, c] { runs += bool(c); }, std::vector<BoundText>{c});
+  EXPECT_EQ(runs, 3);  // once per value when added
   a->Set("2");
   b->Set(true);
   b->Set(true);  // same value: no call
-  EXPECT_EQ(runs, 4);
+  c->Set("");    // same value: no call
+  EXPECT_EQ(runs, 5);
+
+  owner.reset();
+  a->Set("3");
+  b->Set(false);
+  c->Set("x");
+  EXPECT_EQ(runs, 5);  // nothing runs once the owner is gone
+  // And nothing is left behind: the values, held by their own listeners otherwise, go.
+  a.reset();
+  b.reset();
+  c.reset();
+  EXPECT_TRUE(aliveA.expired());
+  EXPECT_TRUE(aliveB.expired());
+  EXPECT_TRUE(aliveC.expired());
+}
+
+// A form's listeners use its widgets. The values outlive many forms (as the profile form's
+// survive a claim form opened and left again); once a form is gone, a change must touch none of
+// its widgets. Run under AddressSanitizer, a listener left behind shows as a use after free.
+TEST_F(Widgets, FormsComeAndGoWhileTheirValuesStay) {
+  auto name = ObservableText::Make("");
+  auto fee = ObservableText::Make("0");
+  auto hint = ObservableText::Make("");
+  auto net = ObservableText::Make("");
+  auto total = ObservableText::Make("");
+  std::weak_ptr<ObservableText> aliveName = name;
+  int runs = 0;
+  for (int i = 0; i < 200; ++i) {
+    auto* form = new QWidget;
+    auto* box = new QVBoxLayout(form);
+    box->addWidget(bindedEntryWithPlaceholder("Name", name, true));
+    box->addWidget(euroField("Honorar", fee));
+    box->addWidget(missingHintLabel(hint));
+    box->addWidget(summaryPanel(true, net, total));
+    auto* create = highImportanceButton("Erstellen");
+    auto* sum = new QLabel;
+    box->addWidget(create);
+    box->addWidget(sum);
+    recomputeBinder(form, [&runs, create, sum, name, fee, hint, net, total] {
+      ++runs;
+      std::string message = core::TrimSpace(name->Get()).empty() ? "Bitte füllen Sie das Feld \"Name\" aus." : "";
+      create->setEnabled(message.empty());
+      hint->Set(message);
+      auto value = getNumericFromBinding(fee, 2, "€");
+      sum->setText(qs(value.String()));
+      net->Set(value.String());
+      total->Set(value.String());
+    }, name, fee);
+    name->Set(i % 2 ? "Anna" : "");
+    fee->Set(std::to_string(i));
+    EXPECT_EQ(create->isEnabled(), i % 2 == 1);
+    EXPECT_EQ(form->findChild<QLabel*>("summaryTotal")->text(), sum->text());
+    delete form;
+    int before = runs;
+    name->Set("Gelöscht");
+    fee->Set("-1");
+    hint->Set("x");
+    net->Set("y");
+    EXPECT_EQ(runs, before);
+  }
+  name.reset();
+  EXPECT_TRUE(aliveName.expired());
+}
+
+TEST_F(Widgets, CardsAndPaddedPages) {
+  struct Case {
+    QString title, subtitle;
+    QStringList texts;  // the card's own labels, top to bottom
+  };
+  const Case cases[] = {
+      {"Impressum", "", {"Impressum", "Inhalt"}},
+      {"Profil", "Ihre Angaben", {"Profil", "Ihre Angaben", "Inhalt"}},
+      {"", "", {"Inhalt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ss(c.title + "/" + c.subtitle));
+    auto* content = new QVBoxLayout;
+    content->addWidget(new QLabel("Inhalt"));
+    std::unique_ptr<QWidget> card(newCard(c.title, c.subtitle, content));
+    EXPECT_EQ(card->objectName(), "card");
+    EXPECT_TRUE(card->property("card").toBool());
+    QStringList texts;
+    for (auto* l : card->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(card->findChild<QLabel*>("cardTitle") != nullptr, !c.title.isEmpty());
+  }
+  auto* content = new QVBoxLayout;
+  std::unique_ptr<QWidget> page(paddedContainer(content));
+  int pad = themeSize("padding");
+  EXPECT_EQ(page->layout(), content);
+  EXPECT_EQ(content->contentsMargins(), QMargins(pad, pad, pad, pad));
 }
 
 // A form made of the shared widgets, grabbed in both variants for a look.

@@ -1,0 +1,38 @@
+#pragma once
+// The native save and open panels, one seam for the whole application: every screen asks here,
+// and tests answer here instead of the user.
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+
+namespace screens {
+
+struct PanelRequest {
+  QWidget* parent = nullptr;
+  std::string title;                    // "Kostenzusammenstellung speichern"
+  std::string proposedName;             // save panel only: "Kostenzusammenstellung-2026-03-05.pdf"
+  std::string filterName;               // "Dokument"
+  std::vector<std::string> extensions;  // {"pdf"}; several for the open panel
+};
+
+// The chosen full path; nothing when cancelled; an error when the panel itself failed.
+using PanelResult = core::Result<std::optional<std::string>>;
+using Panel = std::function<PanelResult(const PanelRequest&)>;
+
+// Callable from any thread; the native panel (QFileDialog) always runs on the UI thread
+// (blocking the calling thread until answered when called from elsewhere). No start folder is set.
+// The native panels are named "savePanel" and "openPanel"; their filter reads
+// "Dokument (*.pdf)", "Bild (*.png *.jpg)" and so on.
+PanelResult askSavePanel(const PanelRequest& request);
+PanelResult askOpenPanel(const PanelRequest& request);
+
+// Tests answer the panels: the function answers every following call; an empty one restores the native panel.
+// It is called on the asking thread.
+void setSavePanel(Panel panel);
+void setOpenPanel(Panel panel);
+
+}  // namespace screens
