@@ -31,7 +31,12 @@ void RegisterAppMetadata();
 // registries. Only the first two can fail; their error names the table.
 core::Status ReadEmbeddedData(const config::EmbeddedFS& files);
 
-// The running shell: main window, shared profile copy, main menu. Needs a QApplication.
+// Qt's own texts in German (qtbase_de from Qt's translations folder; on macOS first from the
+// bundle's Resources/translations). Once per application; false when no file could be loaded.
+bool InstallQtTranslations();
+
+// The running shell: Qt's German texts, main window, shared profile copy, main menu. Needs a
+// QApplication.
 class AppShell : public QObject {
  public:
   AppShell(const config::EmbeddedFS& files, ShellHooks hooks);

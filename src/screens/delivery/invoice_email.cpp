@@ -76,9 +76,9 @@ core::Status openInvoiceEmail(const std::string& contactName, const std::string&
 void invoiceEmailFallback(QWidget* window, const std::string& contactName, const std::string& subject,
                           const std::string& body, const std::vector<std::string>& attachments) {
   if (auto err = openInvoiceEmail(contactName, subject, body)) {
-    ErrorDialog(window, QStringLiteral("Fehler"),
-                QStringLiteral("Die E-Mail konnte nicht erstellt werden.\n%1").arg(qs(err->message())),
-                QStringLiteral("emailErrorDialog"));
+    InformationDialog(window, QStringLiteral("Fehler"),
+                      QStringLiteral("Die E-Mail konnte nicht erstellt werden.\n%1").arg(qs(err->message())),
+                      QStringLiteral("emailErrorDialog"));
     return;
   }
   // Revealing waits for the file manager's launcher, so it runs off the UI thread; the notice

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "core/userdata.h"
+#include "routes/routes.h"
 
 namespace screens {
 
@@ -13,5 +14,8 @@ namespace screens {
 // lookup runs the dialog "routesProgressDialog" (bar "routesProgressBar"); afterwards
 // "routesResultDialog" or "routesErrorDialog".
 void ShowRoutesScreen(QMainWindow* window, core::UserData user);
+
+// The result dialog's text: one-way kilometres and minutes, two decimals, decimal point.
+QString routesResultText(const routes::Route& route);
 
 }  // namespace screens

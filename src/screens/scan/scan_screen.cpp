@@ -1,6 +1,5 @@
 #include "screens/scan/scan_screen.h"
 
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,21 +8,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "core/clock.h"
+#include "core/files.h"
 #include "invoice/einvoice.h"
 #include "core/utf8.h"
 #include "screens/widgets/dialogs.h"
+#include "screens/widgets/panels.h"
 #include "screens/widgets/uithread.h"
 #include "screens/widgets/widgets.h"
 
@@ -32,30 +27,6 @@ namespace screens {
 namespace {
 
 const char* kReady = "Bereit zum Scannen...";
-
-std::mutex panelMutex;
-SavePanel customPanel;
-
-core::Result<std::optional<std::string>> nativeSavePanel(const SavePanelRequest& req) {
-  QPointer<QWidget> parent = req.parent;
-  QString chosen;
-  runOnUIThreadAndWait([&] {
-    const QString filter = QString::fromStdString(req.filterName) + " (*." + QString::fromStdString(req.extension) + ")";
-    chosen = QFileDialog::getSaveFileName(parent, QString::fromStdString(req.title),
-                                          QString::fromStdString(req.proposedName), filter);
-  });
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen.toStdString();
-}
-
-core::Result<std::optional<std::string>> askSavePanel(const SavePanelRequest& req) {
-  SavePanel panel;
-  {
-    std::lock_guard<std::mutex> lock(panelMutex);
-    panel = customPanel;
-  }
-  return panel ? panel(req) : nativeSavePanel(req);
-}
 
 QFrame* separator() {
   auto* line = new QFrame;
@@ -91,19 +62,19 @@ void focusEntry(const std::shared_ptr<ScanState>& st) {
   }
 }
 
-void saveTask(std::shared_ptr<ScanState> st, QWidget* parent, std::string xml, std::string stem) {
+void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::string xml, std::string stem) {
   // Every way out frees the window for the next scan.
   struct Release {
     ScanState* s;
     ~Release() { s->scanBusy.exchange(0); }
   } release{st.get()};
 
-  SavePanelRequest req;
-  req.parent = parent;
+  PanelRequest req;
+  req.parent = parent.data();  // the panel checks it again on the UI thread
   req.title = "XML speichern";
-  req.filterName = "XML";
-  req.extension = "xml";
   req.proposedName = stem + ".xml";
+  req.filterName = "XML";
+  req.extensions = {"xml"};
   auto chosen = askSavePanel(req);
   if (!chosen) {
     setStatus(st, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()));
@@ -114,7 +85,7 @@ void saveTask(std::shared_ptr<ScanState> st, QWidget* parent, std::string xml, s
     setStatus(st, "Speichern abgebrochen.");
     return;
   }
-  if (auto e = writeFile0644(**chosen, xml)) {
+  if (auto e = core::WriteFile(**chosen, xml)) {
     setStatus(st, core::Sprintf("Fehler beim Speichern: %s", e->what()));
     showError(st, e->message());
     return;
@@ -142,49 +113,21 @@ void submit(const std::shared_ptr<ScanState>& st, const std::string& text) {
   std::int32_t expected = 0;
   if (!st->scanBusy.compare_exchange_strong(expected, 1)) return;
   setStatus(st, "Daten erfasst!");
-  QWidget* parent = st->window.data();  // read here, on the UI thread
+  // Guarded here, on the UI thread: a raw pointer turned into a QPointer on the task could
+  // already point at a closed and deleted window.
+  QPointer<QWidget> parent(st->window.data());
   std::thread(saveTask, st, parent, std::move(captured->XML), std::move(captured->Stem)).detach();
 }
 
 }  // namespace
 
-void setScanSavePanel(SavePanel panel) {
-  std::lock_guard<std::mutex> lock(panelMutex);
-  customPanel = std::move(panel);
-}
-
-core::Status writeFile0644(const std::string& path, const std::string& data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return core::Error(core::Sprintf("open %s: %s", path.c_str(), std::strerror(errno)));
-  // An existing file keeps its old bits unless they are set again.
-  if (::fchmod(fd, 0644) != 0) {
-    int err = errno;
-    ::close(fd);
-    return core::Error(core::Sprintf("chmod %s: %s", path.c_str(), std::strerror(err)));
-  }
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return core::Error(core::Sprintf("write %s: %s", path.c_str(), std::strerror(err)));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return core::Error(core::Sprintf("close %s: %s", path.c_str(), std::strerror(errno)));
-  return std::nullopt;
-}
-
-std::string generateInvoiceIDAt(std::time_t when) {
+std::string generateInvoiceID() {
+  std::time_t when = core::Clock::to_time_t(core::Now());
   std::tm tm{};
   localtime_r(&when, &tm);
   return core::Sprintf("Rechnung_%02d_%02d_%02d__%02d-%02d-%02d", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday,
                        tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
-
-std::string generateInvoiceID() { return generateInvoiceIDAt(std::time(nullptr)); }
 
 namespace {
 bool braced(const std::string& s) {

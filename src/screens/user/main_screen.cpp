@@ -6,18 +6,19 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 
-#include "screens/user/shell_widgets.h"
 #include "screens/user/user_form.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 
 namespace screens {
-
-using namespace shellui;
 
 namespace {
 
@@ -65,6 +66,50 @@ class ValueLabel : public QLabel {
   }
 };
 
+// Runs fn once the window is on screen: shown, placed by the window manager and exposed. A
+// dialog made before that is centred over where the window was before the window manager
+// placed it (the screen's top left corner).
+class OnScreen : public QObject {
+ public:
+  OnScreen(QWidget* window, std::function<void()> fn) : QObject(window), window_(window), fn_(std::move(fn)) {
+    window->installEventFilter(this);
+    watchHandle();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == window_ && e->type() == QEvent::Show) watchHandle();
+    if (watched == handle_ && e->type() == QEvent::Expose && handle_->isExposed() && !done_) {
+      done_ = true;
+      // After the expose has been handled: the window paints first, the dialog comes on top.
+      QTimer::singleShot(0, this, [this] {
+        fn_();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  void watchHandle() {
+    if (handle_ || !window_->windowHandle()) return;
+    handle_ = window_->windowHandle();
+    handle_->installEventFilter(this);
+    if (window_->isVisible() && handle_->isExposed()) {
+      done_ = true;
+      QTimer::singleShot(0, this, [this] {
+        fn_();
+        deleteLater();
+      });
+    }
+  }
+
+  QWidget* window_;
+  QPointer<QWindow> handle_;
+  std::function<void()> fn_;
+  bool done_ = false;
+};
+
 std::string shortFor(const std::vector<core::accountingAvailability>& list, const std::string& name) {
   for (const auto& a : list)
     if (a.Name == name) return a.Short;
@@ -100,9 +145,8 @@ QWidget* card(core::UserData user, QMainWindow* window) {
     v->setObjectName(name);
     details->addRow(unobtrusiveLabel(caption.toStdString()), v);
   };
-  addRow(QStringLiteral("Name:"), user.FirstName + " " + user.LastName, QStringLiteral("profileName"));
-  addRow(QStringLiteral("Anschrift:"), user.HomeAddress + ", " + user.HomeZip + " " + user.HomeCity,
-         QStringLiteral("profileAddress"));
+  addRow(QStringLiteral("Name:"), user.FullName(), QStringLiteral("profileName"));
+  addRow(QStringLiteral("Anschrift:"), user.FullAddress(), QStringLiteral("profileAddress"));
   addRow(QStringLiteral("IBAN:"), user.IBAN.String(), QStringLiteral("profileIBAN"));
 
   auto* box = new QVBoxLayout();
@@ -187,13 +231,17 @@ void ShowMainScreen(QMainWindow* window, core::UserData user) {
 void OfferUserDataEntry(QMainWindow* window, core::UserData user) {
   for (const auto& a : user.availability())
     if (a.Reason.empty()) return;
-  ConfirmDialog(window, QStringLiteral("Benutzerdaten eingeben"),
-                QStringLiteral("Willkommen! Damit Abrechnungen erstellt werden können, müssen zuerst Ihre "
-                               "Benutzerdaten (Name, Anschrift, Bankverbindung usw.) hinterlegt werden.\n\n"
-                               "Möchten Sie die Benutzerdaten jetzt eingeben?"),
-                QStringLiteral("firstStartDialog"), [window, user](bool yes) {
-                  if (yes) showUserFormScreen(window, user);
-                });
+  // At start-up the window is not on screen yet: the offer waits for it, so that it opens
+  // centred over the main window like every other dialog.
+  new OnScreen(window, [window, user] {
+    ConfirmDialog(window, QStringLiteral("Benutzerdaten eingeben"),
+                  QStringLiteral("Willkommen! Damit Abrechnungen erstellt werden können, müssen zuerst Ihre "
+                                 "Benutzerdaten (Name, Anschrift, Bankverbindung usw.) hinterlegt werden.\n\n"
+                                 "Möchten Sie die Benutzerdaten jetzt eingeben?"),
+                  QStringLiteral("firstStartDialog"), [window, user](bool yes) {
+                    if (yes) showUserFormScreen(window, user);
+                  });
+  });
 }
 
 }  // namespace screens

@@ -10,14 +10,11 @@
 #include "core/numeric.h"
 #include "screens/user/main_screen.h"
 #include "screens/user/preferences.h"
-#include "screens/user/shell_widgets.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 
 namespace screens {
-
-using namespace shellui;
 
 namespace {
 
@@ -70,7 +67,7 @@ void save(FormState* st, QMainWindow* window) {
   core::UserData rec = st->b.data();
   std::string message = rec.validationError();
   if (!message.empty()) {
-    ErrorDialog(window, QStringLiteral("Fehler"), qs(message), QStringLiteral("errorDialog"));
+    InformationDialog(window, QStringLiteral("Fehler"), qs(message), QStringLiteral("errorDialog"));
     return;
   }
   setUserPreferences(rec);
@@ -191,7 +188,7 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   vat->setObjectName(QStringLiteral("vat"));
   vat->setChecked(b.VAT->Get());
   QObject::connect(vat, &QCheckBox::toggled, st, [st](bool on) { st->b.VAT->Set(on); });
-  b.VAT->AddListener([vat, v = b.VAT.get()] {
+  listen(vat, b.VAT, [vat, v = b.VAT.get()] {
     if (vat->isChecked() != v->Get()) vat->setChecked(v->Get());
   });
 
@@ -289,7 +286,7 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
   layout->addWidget(pageScroll(formCard), 1);
   layout->addLayout(bar);
 
-  recomputeBinder([st] { recompute(st); }, b.FirstName, b.LastName, b.BirthDate, b.HomeAddress, b.HomeZip,
+  recomputeBinder(st, [st] { recompute(st); }, b.FirstName, b.LastName, b.BirthDate, b.HomeAddress, b.HomeZip,
                   b.HomeCity, b.EMail, b.TaxNumber, b.VAT, b.IBAN, b.UseCustomAccountHolder, b.AccountHolder,
                   b.SchoolName, b.SchoolZip, b.SchoolCity);
   return top;
@@ -301,6 +298,7 @@ void showUserFormScreen(QMainWindow* window, core::UserData user) {
   QWidget* screen = paddedContainer(page);
   screen->setObjectName(QStringLiteral("userFormScreen"));
   window->setCentralWidget(screen);
+  focusFirstEntry(screen);
 }
 
 }  // namespace screens

@@ -7,12 +7,16 @@
 #include <QPalette>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleHints>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <map>
+#include <optional>
 
 #include "config/embedded.h"
 
@@ -359,23 +363,108 @@ class orbekStyle : public QProxyStyle {
 
 }  // namespace
 
-ThemeVariant systemThemeVariant() {
-  static const ThemeVariant system = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
-                                         ? ThemeVariant::Dark
-                                         : ThemeVariant::Light;
-  return system;
+namespace {
+
+std::optional<ThemeVariant> gSystemVariant;  // the platform's appearance as last seen
+std::function<ThemeVariant()> gSystemProbe;
+bool gFollowSystem = false;
+bool gOurPalette = false;  // the application palette is ours, not the platform's
+int gApplying = 0;         // palette changes of our own, not to be followed
+
+ThemeVariant variantOf(const QPalette& palette) {
+  return palette.color(QPalette::Window).lightness() < 128 ? ThemeVariant::Dark : ThemeVariant::Light;
 }
 
-void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant) {
-  systemThemeVariant();  // remember the platform's choice before the palette is replaced
+ThemeVariant probePlatform() {
+  if (gSystemProbe) return gSystemProbe();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+  switch (QGuiApplication::styleHints()->colorScheme()) {
+    case Qt::ColorScheme::Dark:
+      return ThemeVariant::Dark;
+    case Qt::ColorScheme::Light:
+      return ThemeVariant::Light;
+    default:
+      break;
+  }
+#endif
+  if (!gOurPalette || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return variantOf(QGuiApplication::palette());
+  // Ours hides the platform's palette, and Qt has no public way to ask for it: put the
+  // platform's back for a moment (the caller applies ours again right after).
+  ++gApplying;
+  QApplication::setPalette(QPalette());
+  gOurPalette = false;
+  ThemeVariant v = variantOf(QGuiApplication::palette());
+  --gApplying;
+  return v;
+}
+
+void applyNow(QApplication& app, const Theme& theme, ThemeVariant variant) {
+  if (!gSystemVariant) gSystemVariant = probePlatform();  // before ours replaces the platform's palette
+  ++gApplying;
   gTheme = &theme;
   gVariant = variant;
   registerThemeFonts();
   if (!dynamic_cast<orbekStyle*>(app.style())) app.setStyle(new orbekStyle);
   app.setPalette(paletteFor(theme, variant));
+  gOurPalette = true;
   app.setFont(themeFont());
   app.setStyleSheet(styleSheetFor(theme, variant));
+  --gApplying;
   emit themeNotifier()->themeChanged();
+}
+
+// Applies the current theme again in the system's variant whenever the platform says that its
+// appearance changed. Qt 6.4 tells this only by a theme change event to the windows (the
+// palette we set stays as it is); later versions also announce the colour scheme.
+class SystemThemeFollower : public QObject {
+ public:
+  explicit SystemThemeFollower(QApplication& app) : QObject(&app), app_(app) {
+    app.installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] { schedule(); });
+#endif
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if ((e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) && !gApplying)
+      schedule();
+    return false;
+  }
+
+ private:
+  // One window after another gets the event: follow once, after all of them.
+  void schedule() {
+    if (!gFollowSystem || pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      if (!gFollowSystem) return;
+      gSystemVariant = probePlatform();
+      applyNow(app_, currentTheme(), *gSystemVariant);
+    });
+  }
+
+  QApplication& app_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+ThemeVariant systemThemeVariant() {
+  if (!gSystemVariant) gSystemVariant = probePlatform();
+  return *gSystemVariant;
+}
+
+void setSystemThemeVariantProbe(std::function<ThemeVariant()> probe) {
+  gSystemProbe = std::move(probe);
+  gSystemVariant.reset();
+}
+
+void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant) {
+  gFollowSystem = false;
+  applyNow(app, theme, variant);
 }
 
 void applyTheme(QApplication& app, ThemeVariant variant) {
@@ -383,6 +472,12 @@ void applyTheme(QApplication& app, ThemeVariant variant) {
   applyTheme(app, theme, variant);
 }
 
-void applyTheme(QApplication& app) { applyTheme(app, systemThemeVariant()); }
+void applyTheme(QApplication& app) {
+  static const orbekTheme theme;
+  static QPointer<SystemThemeFollower> follower;  // dies with the application object
+  if (!follower) follower = new SystemThemeFollower(app);
+  applyNow(app, theme, systemThemeVariant());
+  gFollowSystem = true;
+}
 
 }  // namespace screens

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QObject>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -75,14 +76,21 @@ ThemeVariant currentThemeVariant();
 // Sets the theme and variant for the whole application: registers the embedded fonts once,
 // sets the palette, the application font (theme "text" size, in pixels) and a style sheet
 // with the theme's padding, focus, error and high-importance button colours. Then tells
-// every listener of themeNotifier() (themed texts recolour).
+// every listener of themeNotifier() (themed texts recolour). A variant chosen here stays
+// until the next applyTheme.
 void applyTheme(QApplication& app, const Theme& theme, ThemeVariant variant);
 void applyTheme(QApplication& app, ThemeVariant variant);  // orbekTheme
-// orbekTheme in the variant of the system's own palette.
+// orbekTheme in the system's light or dark appearance, and from now on follows it: when the
+// platform announces a change (theme change event, colour scheme change) or the palette is
+// replaced from outside, the theme is applied again in the system's variant.
 void applyTheme(QApplication& app);
 
-// Dark when the platform's palette (as it was before the first applyTheme) has a dark window.
+// The platform's light or dark appearance as last seen: at the first call, then after every
+// change the platform announces. Dark when its palette has a dark window (or, where Qt knows
+// it, its colour scheme is dark).
 ThemeVariant systemThemeVariant();
+// Stands in for the platform when telling its appearance (tests); empty restores the platform.
+void setSystemThemeVariantProbe(std::function<ThemeVariant()> probe);
 
 // Registers "Arial.ttf" and "Arial_Bold.ttf" from the embedded files with Qt (once) and
 // returns the family name they carry, empty when registration failed.

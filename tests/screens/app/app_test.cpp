@@ -5,7 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QUrl>
@@ -332,6 +337,43 @@ TEST_F(ShellTest, ImprintWindowsWithTheMailLink) {
   EXPECT_TRUE(contact.contains("href=\"mailto:" + QString::fromUtf8(config::kProgramContact.email.data())));
   EXPECT_TRUE(imp->findChild<QLabel*>("imprintContact")->openExternalLinks());
   saveGrab(imp, "imprint");
+}
+
+// "&Kopieren\tStrg+C" -> "Kopieren"
+std::string menuText(const QAction* a) {
+  QString t = a->text().section(QLatin1Char('\t'), 0, 0);
+  t.remove(QLatin1Char('&'));
+  return t.toStdString();
+}
+
+TEST_F(ShellTest, QtsOwnTextsAreGerman) {
+  const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+  if (!QFileInfo::exists(file))
+    GTEST_SKIP() << "Qt's German texts are not installed (" << file.toStdString()
+                 << "); scripts/setup.sh installs qt6-translations-l10n";
+  screens::setUserPreferences(shelltest::completeProfile());
+  auto shell = start();
+
+  QLineEdit entry(QStringLiteral("Text"));
+  std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+  std::vector<std::string> texts;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) texts.push_back(menuText(a));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Rückgängig", "Wiederherstellen", "Ausschneiden", "Kopieren", "Einfügen",
+                                             "Löschen", "Alles auswählen"}));
+  for (QAction* a : menu->actions()) {
+    if (menuText(a) == "Kopieren") {
+      EXPECT_TRUE(a->text().endsWith(QStringLiteral("Strg+C"))) << a->text().toStdString();
+    }
+  }
+
+  // Qt's own file dialog, which the save panels fall back to.
+  QFileDialog dialog(shell->window(), QStringLiteral("XML speichern"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().remove(QLatin1Char('&')).toStdString(), "Dateiname:");
 }
 
 TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {

@@ -201,6 +201,7 @@ TEST_F(EmailOffer, MailtoThatCannotOpenShowsError) {
   QMessageBox* err = waitForBox("emailErrorDialog");
   ASSERT_TRUE(err);
   EXPECT_EQ(err->windowTitle(), "Fehler");
+  EXPECT_EQ(err->icon(), QMessageBox::Information) << "an information, not the critical style";
   EXPECT_EQ(err->text(),
             "Die E-Mail konnte nicht erstellt werden.\nFür E-Mail-Links (mailto) ist kein Programm eingerichtet.");
   // A blank contact gives no recipient.

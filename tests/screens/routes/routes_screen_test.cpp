@@ -150,6 +150,37 @@ TEST_F(RoutePlanner, LooksTheRouteUpInTheBackgroundAndShowsOneWay) {
   EXPECT_EQ(fake.DirectionsRequests().size(), 2u);
 }
 
+// Two decimals rounded as printf rounds: an exact tie goes to the even neighbour.
+TEST(RouteResultText, TwoDecimalsWithAPointRoundedLikePrintf) {
+  struct Case {
+    double metres, seconds;
+    const char* text;
+  } cases[] = {
+      {12345, 1234, "Entfernung: 12.35 km\nDauer: 20.57 min"},
+      {125, 7.5, "Entfernung: 0.12 km\nDauer: 0.12 min"},   // ties down to even
+      {375, 22.5, "Entfernung: 0.38 km\nDauer: 0.38 min"},  // ties up to even
+      {0, 0, "Entfernung: 0.00 km\nDauer: 0.00 min"},
+      {100000, 3600, "Entfernung: 100.00 km\nDauer: 60.00 min"},
+      {1234567.8, 98765, "Entfernung: 1234.57 km\nDauer: 1646.08 min"},  // no thousands separator
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(screens::routesResultText(routes::Route{c.metres, c.seconds}).toStdString(), c.text)
+        << c.metres << " m, " << c.seconds << " s";
+  }
+}
+
+TEST_F(RoutePlanner, ResultOfATieShowsAsPrintfRoundsIt) {
+  fake.SetRoute(125, 7.5);
+  open(profile());
+  child<QLineEdit>("routesDestination")->setText("Schulweg 2, 30169 Hannover");
+  QTest::mouseClick(child<QPushButton>("routesCalculate"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return topLevel("routesResultDialog") != nullptr; }, 10000));
+  auto* box = qobject_cast<QMessageBox*>(topLevel("routesResultDialog"));
+  EXPECT_EQ(box->text(), "Entfernung: 0.12 km\nDauer: 0.12 min");
+  EXPECT_EQ(box->icon(), QMessageBox::Information);
+  closeBox("routesResultDialog");
+}
+
 TEST_F(RoutePlanner, FailuresShowTheFixedMessage) {
   struct Case {
     const char* name;
@@ -170,6 +201,7 @@ TEST_F(RoutePlanner, FailuresShowTheFixedMessage) {
     ASSERT_TRUE(QTest::qWaitFor([] { return topLevel("routesErrorDialog") != nullptr; }, 10000)) << c.name;
     auto* box = qobject_cast<QMessageBox*>(topLevel("routesErrorDialog"));
     EXPECT_EQ(box->windowTitle(), "Fehler");
+    EXPECT_EQ(box->icon(), QMessageBox::Information) << "an information, not the critical style";
     EXPECT_EQ(box->text(), "Route konnte nicht ermittelt werden.");
     widgetstest::saveGrab(box, "routenplaner-fehler");
     closeBox("routesErrorDialog");

@@ -16,17 +16,19 @@
 #include <memory>
 #include <mutex>
 
+#include "core/clock.h"
 #include "invoice/payload.h"
 #include "invoice/qrcode.h"
 #include "pdf/documents.h"
 #include "screens/scan/scan_screen.h"
-#include "support/invoice_rules.h"
+#include "screens/widgets/panels.h"
 #include "screens/widgets/theme.h"
 #include "support/testutil.h"
 #include "support/widgets_qt.h"
+#include "support/xrechnung_check.h"
 
 namespace fs = std::filesystem;
-using screens::SavePanelRequest;
+using screens::PanelRequest;
 
 namespace {
 
@@ -46,6 +48,13 @@ invoice::SpeakerQRCode claim() {
   r.Items = "ho:150.00,fk:24.00:120";
   r.ManualKm = true;
   return r;
+}
+
+// The saved XML passes the official XRechnung rules; kept as name when ORBEK_TEST_OUTPUT is set.
+void expectOfficialXRechnung(const std::string& xml, const std::string& name) {
+  if (auto why = testsupport::XRechnungCheckUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  auto result = testsupport::CheckXRechnungTexts({{name, xml}});
+  EXPECT_TRUE(result.ok) << result.report;
 }
 
 // The QR text as a hand-held scanner reads it off the printed code.
@@ -82,11 +91,11 @@ struct FakePanel {
   std::condition_variable cv;
   bool hold = false;  // keeps the panel "open" until released
   int calls = 0;
-  SavePanelRequest last;
+  PanelRequest last;
   std::function<core::Result<std::optional<std::string>>()> answer;
 
   void install() {
-    screens::setScanSavePanel([this](const SavePanelRequest& req) {
+    screens::setSavePanel([this](const PanelRequest& req) {
       std::unique_lock<std::mutex> lock(m);
       ++calls;
       last = req;
@@ -131,7 +140,7 @@ class ScanWindow : public ::testing::Test {
     QTRY_VERIFY(!status || status->text() != QStringLiteral("Daten erfasst!"));
     closeDialogs();
     window.reset();
-    screens::setScanSavePanel({});
+    screens::setSavePanel({});
     fs::remove_all(dir);
   }
   QString statusText() const { return status->text(); }
@@ -173,6 +182,9 @@ TEST_F(ScanWindow, ContentAndFocus) {
 
 TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   const std::string qr = scannedQRText(claim());
+  // A private file of the same name from before is replaced and ends readable like every saved file.
+  testutil::WriteFile(dir / "out.xml", "old");
+  fs::permissions(dir / "out.xml", fs::perms::owner_read | fs::perms::owner_write);
   QTRY_VERIFY(entry->hasFocus());
   panel.hold = true;
   typeText(entry, QString::fromStdString(qr));
@@ -182,8 +194,9 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   widgetstest::saveGrab(window.get(), "scan-captured");
   QTRY_COMPARE(panel.callCount(), 1);
   EXPECT_EQ(panel.last.title, "XML speichern");
+  EXPECT_EQ(panel.last.parent, window.get());
   EXPECT_EQ(panel.last.filterName, "XML");
-  EXPECT_EQ(panel.last.extension, "xml");
+  EXPECT_EQ(panel.last.extensions, std::vector<std::string>{"xml"});
   EXPECT_EQ(panel.last.proposedName.rfind("Rechnung_", 0), 0u);
   EXPECT_EQ(panel.last.proposedName.size(), std::string("Rechnung_26_03_05__14-07-09.xml").size());
   panel.release();
@@ -197,7 +210,7 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   ASSERT_EQ(::stat(out.c_str(), &sb), 0);
   EXPECT_EQ(sb.st_mode & 0777, 0644u);
   const std::string xml = testutil::ReadFile(out);
-  EXPECT_EQ(testutil::ValidateXRechnung(xml, "scan-qr.xml"), "");
+  expectOfficialXRechnung(xml, "scan-qr.xml");
   EXPECT_NE(xml.find("<cbc:Name>Honorar</cbc:Name>"), std::string::npos);
   EXPECT_NE(xml.find("<cbc:Name>*Fahrtkosten (120 km)</cbc:Name>"), std::string::npos);
   EXPECT_NE(xml.find("schemeID=\"EM\">joerg@example.org<"), std::string::npos);
@@ -243,7 +256,7 @@ TEST_F(ScanWindow, ClaimPDFQRCodeBecomesXRechnung) {
   QTest::keyClick(entry, Qt::Key_Return);
   QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
   const std::string xml = testutil::ReadFile(dir / "out.xml");
-  EXPECT_EQ(testutil::ValidateXRechnung(xml, "scan-claim-pdf.xml"), "");
+  expectOfficialXRechnung(xml, "scan-claim-pdf.xml");
   EXPECT_NE(xml.find("<cbc:PayableAmount currencyID=\"EUR\">207.06</cbc:PayableAmount>"), std::string::npos);
 }
 
@@ -252,7 +265,7 @@ TEST_F(ScanWindow, PastedJSONWithBlanks) {
   ASSERT_TRUE(json);
   submit(QString::fromStdString("   " + *json + " \t "));
   QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
-  EXPECT_EQ(testutil::ValidateXRechnung(testutil::ReadFile(dir / "out.xml"), "scan-json.xml"), "");
+  expectOfficialXRechnung(testutil::ReadFile(dir / "out.xml"), "scan-json.xml");
   // The file is written under the name the panel returns, with no extension added.
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "anders").string(); };
   submit(QString::fromStdString(*json));
@@ -345,6 +358,24 @@ TEST_F(ScanWindow, SubmissionsWhileSavingAreIgnored) {
   QTRY_COMPARE(panel.callCount(), 2);
 }
 
+// The scanner window deletes itself when closed; a save under way must not reach it.
+TEST_F(ScanWindow, ClosingTheWindowWhileSavingIsHarmless) {
+  panel.hold = true;
+  submit(QString::fromStdString(*invoice::PayloadQRText(claim())));
+  QTRY_COMPARE(panel.callCount(), 1);
+  {
+    std::lock_guard<std::mutex> lock(panel.m);
+    EXPECT_EQ(panel.last.parent, window.get());
+  }
+  window.reset();
+  entry = nullptr;
+  status = nullptr;
+  window = std::make_unique<QMainWindow>();  // for TearDown
+  panel.release();
+  QTRY_VERIFY(fs::exists(dir / "out.xml"));
+  QTest::qWait(50);  // the task's last status change finds no window
+}
+
 TEST_F(ScanWindow, CancelAndSaveFailures) {
   const std::string good = *invoice::PayloadQRText(claim());
   panel.answer = []() -> core::Result<std::optional<std::string>> { return std::nullopt; };
@@ -387,10 +418,14 @@ TEST(ScanLogic, InvoiceID) {
   tm.tm_min = 7;
   tm.tm_sec = 9;
   tm.tm_isdst = -1;
-  EXPECT_EQ(screens::generateInvoiceIDAt(std::mktime(&tm)), "Rechnung_26_03_05__14-07-09");
+  {
+    core::PinnedClock pin(core::Clock::from_time_t(std::mktime(&tm)));
+    EXPECT_EQ(screens::generateInvoiceID(), "Rechnung_26_03_05__14-07-09");
+  }
   tm.tm_hour = 0;
   tm.tm_year = 2100 - 1900;
-  EXPECT_EQ(screens::generateInvoiceIDAt(std::mktime(&tm)), "Rechnung_00_03_05__00-07-09");
+  core::PinnedClock pin(core::Clock::from_time_t(std::mktime(&tm)));
+  EXPECT_EQ(screens::generateInvoiceID(), "Rechnung_00_03_05__00-07-09");
 }
 
 TEST(ScanLogic, PayloadExtraction) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "screens/widgets/theme.h"
 #include "support/shell_gui.h"
@@ -195,6 +198,43 @@ TEST_F(MainScreenTest, OfferOnlyWhenNothingIsOpen) {
             "Anschrift, Bankverbindung usw.) hinterlegt werden.\n\nMöchten Sie die Benutzerdaten jetzt eingeben?");
   ASSERT_TRUE(shelltest::answer(offer, "noButton"));
   EXPECT_NE(window.findChild<QWidget*>("mainScreen"), nullptr);
+}
+
+// At start-up the offer is asked for before the window is on screen. Made then, it would be
+// centred over where the window manager had not yet put the window.
+TEST_F(MainScreenTest, OfferWaitsForTheWindowAndOpensCentredOverIt) {
+  QMainWindow starting;
+  starting.setGeometry(120, 90, 460, 380);
+  screens::ShowMainScreen(&starting, core::UserData{});
+  screens::OfferUserDataEntry(&starting, core::UserData{});
+  settle();
+  EXPECT_EQ(starting.findChild<QMessageBox*>("firstStartDialog"), nullptr) << "no dialog before the window shows";
+
+  starting.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shelltest::findDialog("firstStartDialog", &starting) != nullptr; }, 2000));
+  QMessageBox* offer = shelltest::findDialog("firstStartDialog", &starting);
+  EXPECT_EQ(offer->parentWidget(), &starting);
+  QPoint offset = offer->frameGeometry().center() - starting.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+  EXPECT_EQ(starting.findChildren<QMessageBox*>("firstStartDialog").size(), 1);
+  ASSERT_TRUE(shelltest::answer(offer, "yesButton"));
+  EXPECT_NE(starting.findChild<QWidget*>("userForm"), nullptr);
+}
+
+// The profile form replaces the button that had the focus; typing goes into "Vorname" at once.
+TEST_F(MainScreenTest, EditingTheProfileStartsInTheFirstName) {
+  screens::ShowMainScreen(&window, shelltest::completeProfile());
+  settle();
+  auto* edit = window.findChild<QPushButton*>("editProfileButton");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Space);
+  settle();
+  ASSERT_NE(window.findChild<QWidget*>("userForm"), nullptr);
+  auto* first = window.findChild<QLineEdit*>("firstName");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(window.focusWidget(), first);
+  QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(window.focusWidget(), window.findChild<QLineEdit*>("lastName"));
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ class UserFormTest : public ::testing::Test {
 
 TEST_F(UserFormTest, FirstStartWithAnEmptyProfile) {
   open(core::UserData{});
+  EXPECT_EQ(window.focusWidget(), get("firstName")) << "typing starts in the first entry";
   EXPECT_EQ(window.findChild<QPushButton*>("backButton"), nullptr);
   EXPECT_FALSE(saveButton()->isEnabled());
   EXPECT_EQ(hint().toStdString(), kNameMessage);
@@ -264,6 +265,7 @@ TEST_F(UserFormTest, SaveThatStillReachesADisabledButtonReportsTheMessage) {
   QMessageBox* err = findDialog("errorDialog", &window);
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->windowTitle(), "Fehler");
+  EXPECT_EQ(err->icon(), QMessageBox::Information) << "an information, not the critical style";
   EXPECT_EQ(err->text().toStdString(), kNameMessage);
   saveGrab(err, "user-form-error");
   ASSERT_TRUE(answer(err, "okButton"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontInfo>
+#include <QWidget>
 
 #include "config/embedded.h"
 #include "screens/widgets/theme.h"
@@ -49,14 +51,14 @@ TEST(Theme, OtherColoursSizesAndIconsAreTheDefaultThemes) {
   for (const char* name : {"text", "headingText", "subHeadingText", "helperText", "separatorThickness", "x"})
     EXPECT_EQ(theme.Size(name), base.Size(name)) << name;
   EXPECT_FALSE(theme.Icon("calendar").isNull());
-  EXPECT_FALSE(theme.Icon("wand").isNull());
+  EXPECT_FALSE(theme.Icon("autofill").isNull());
   EXPECT_EQ(theme.Icon("noSuchIcon").isNull(), base.Icon("noSuchIcon").isNull());
 }
 
 TEST(Theme, IconsTheScreensAskForExist) {
   orbekTheme theme;
   for (const char* name : {"calendar", "cancel", "confirm", "contentAdd", "info", "settings", "navigateBack",
-                           "navigateNext", "mailCompose", "documentCreate", "wand", "search", "delete"})
+                           "navigateNext", "mailCompose", "documentCreate", "autofill", "search", "delete"})
     EXPECT_FALSE(theme.Icon(name).isNull()) << name;
 }
 
@@ -107,6 +109,73 @@ TEST(Theme, VariantChangesPaletteAndRecoloursThemedText) {
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), defaultTheme().Color("background", ThemeVariant::Dark));
   EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0x7D, 0xCC, 0xFF));
   applyTheme(app(), ThemeVariant::Light);
+}
+
+// The system's light or dark appearance changes while the program runs.
+class FollowSystem : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    setSystemThemeVariantProbe({});
+    applyTheme(app(), ThemeVariant::Light);
+  }
+  // What the platform sends every window when its appearance changes.
+  static void announceThemeChange(QWidget* window) {
+    QEvent change(QEvent::ThemeChange);
+    QApplication::sendEvent(window, &change);
+    settle();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  static QColor windowColour() { return QApplication::palette().color(QPalette::Window); }
+};
+
+TEST_F(FollowSystem, ThemeChangeRecoloursThemedTexts) {
+  ThemeVariant system = ThemeVariant::Light;
+  setSystemThemeVariantProbe([&system] { return system; });
+  applyTheme(app());
+  QWidget window;
+  auto* title = cardTitleLabel("Titel");
+  title->setParent(&window);
+  window.show();
+  settle();
+  ASSERT_EQ(currentThemeVariant(), ThemeVariant::Light);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x31, 0x66));
+
+  system = ThemeVariant::Dark;
+  announceThemeChange(&window);
+  EXPECT_EQ(currentThemeVariant(), ThemeVariant::Dark);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x48, 0x9B, 0xE8));
+  EXPECT_EQ(windowColour(), defaultTheme().Color("background", ThemeVariant::Dark));
+
+  system = ThemeVariant::Light;
+  announceThemeChange(&window);
+  EXPECT_EQ(currentThemeVariant(), ThemeVariant::Light);
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x31, 0x66));
+  EXPECT_EQ(windowColour(), defaultTheme().Color("background", ThemeVariant::Light));
+}
+
+TEST_F(FollowSystem, AVariantChosenByTheProgramStays) {
+  setSystemThemeVariantProbe([] { return ThemeVariant::Light; });
+  applyTheme(app(), ThemeVariant::Dark);
+  QWidget window;
+  window.show();
+  announceThemeChange(&window);
+  EXPECT_EQ(currentThemeVariant(), ThemeVariant::Dark);
+  EXPECT_EQ(windowColour(), defaultTheme().Color("background", ThemeVariant::Dark));
+}
+
+// Ours hides the platform's palette; after a foreign palette the platform's own (light
+// offscreen) decides, not the foreign one (dark red).
+TEST_F(FollowSystem, AForeignPaletteGivesWayToTheThemeInTheSystemsVariant) {
+  applyTheme(app());
+  ASSERT_EQ(currentThemeVariant(), ThemeVariant::Light);
+  QApplication::setPalette(QPalette(QColor(0x40, 0, 0)));
+  settle();
+  EXPECT_EQ(currentThemeVariant(), ThemeVariant::Light);
+  EXPECT_EQ(systemThemeVariant(), ThemeVariant::Light);
+  EXPECT_EQ(windowColour(), defaultTheme().Color("background", ThemeVariant::Light));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0x00, 0x4F, 0x92));
 }
 
 }  // namespace
