@@ -2,7 +2,9 @@
 
 #include <ctime>
 
+#include "core/clock.h"
 #include "core/userdata.h"
+#include "support/sample_profile.h"
 
 namespace {
 
@@ -130,22 +132,7 @@ TEST(EmailAddress, Pattern) {
   }
 }
 
-core::UserData completeProfile() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Muster";
-  u.BirthDate.text = "01.02.1980";
-  u.IBAN.text = "DE89 3704 0044 0532 0130 00 ";
-  u.TaxNumber = "12/345/67890";
-  u.HomeAddress = "Hauptstraße 1";
-  u.HomeCity = "Musterstadt";
-  u.HomeZip = "12345";
-  u.EMail.text = "erika@muster.example";
-  u.SchoolName = "Goethe-Schule";
-  u.SchoolCity = "Musterstadt";
-  u.SchoolZip = "12345";
-  return u;
-}
+core::UserData completeProfile() { return testsupport::SampleProfile(); }
 
 const char* const kTaxMissing =
     "Bei aktivierter Umsatzsteuerpflicht muss eine Steuernummer oder USt-IdNr. hinterlegt sein.";
@@ -163,6 +150,7 @@ TEST(UserData, GeneralCheckInOrder) {
       {"name and IBAN missing", [](core::UserData& u) { u.LastName = "", u.IBAN.text = ""; },
        "Bitte geben Sie Ihren Vor- und Nachnamen an."},
       {"IBAN blank", [](core::UserData& u) { u.IBAN.text = "   "; }, "Bitte geben Sie Ihre IBAN an."},
+      {"IBAN in groups", [](core::UserData& u) { u.IBAN.text = "DE89 3704 0044 0532 0130 00 "; }, ""},
       {"IBAN lower case", [](core::UserData& u) { u.IBAN.text = "de89 3704 0044 0532 0130 00"; },
        "Die IBAN ist ungültig. Bitte prüfen Sie Ihre Eingabe."},
       {"holder missing", [](core::UserData& u) { u.UseCustomAccountHolder = true, u.AccountHolder = " "; },
@@ -252,23 +240,44 @@ TEST(UserData, ShortLabels) {
 
 TEST(UserData, Texts) {
   auto u = completeProfile();
-  EXPECT_EQ(u.FullName(), "Erika Muster");
-  EXPECT_EQ(u.AccountHolderName(), "Erika Muster");
+  EXPECT_EQ(u.FullName(), "Erika Musterfrau");
+  EXPECT_EQ(u.AccountHolderName(), "Erika Musterfrau");
   u.AccountHolder = "  Max Muster ";
-  EXPECT_EQ(u.AccountHolderName(), "Erika Muster");  // flag off
+  EXPECT_EQ(u.AccountHolderName(), "Erika Musterfrau");  // flag off
   u.UseCustomAccountHolder = true;
   EXPECT_EQ(u.AccountHolderName(), "Max Muster");
   u.AccountHolder = "  ";
-  EXPECT_EQ(u.AccountHolderName(), "Erika Muster");
-  EXPECT_EQ(u.FullAddress(), "Hauptstraße 1, 12345 Musterstadt");
-  EXPECT_EQ(u.FullSchool(), "Goethe-Schule, 12345 Musterstadt");
+  EXPECT_EQ(u.AccountHolderName(), "Erika Musterfrau");
+  EXPECT_EQ(u.FullAddress(), "Lindenweg 5, 54321 Beispielstadt");
+  EXPECT_EQ(u.FullSchool(), "Beispielschule, 12345 Musterstadt");
 
-  std::time_t t = std::time(nullptr);
   std::tm tm{};
-  localtime_r(&t, &tm);
-  char today[16];
-  std::strftime(today, sizeof today, "%d.%m.%Y", &tm);
-  EXPECT_EQ(u.DateAndPlace(), std::string("Musterstadt, ") + today);
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 2;
+  tm.tm_mday = 5;
+  tm.tm_hour = 23;
+  tm.tm_min = 59;
+  tm.tm_isdst = -1;
+  core::PinnedClock pin(core::Clock::from_time_t(std::mktime(&tm)));
+  EXPECT_EQ(u.DateAndPlace(), "Beispielstadt, 05.03.2026");
+}
+
+// Any real calendar date passes the speaker's birth-date check, also years the clock's
+// nanoseconds cannot hold; only the form and the calendar count.
+TEST(UserData, BirthDateYears) {
+  const struct {
+    const char* date;
+    bool ok;
+  } cases[] = {
+      {"01.01.0001", true},  {"31.12.1677", true},  {"01.01.1678", true},  {"01.01.1175", true},
+      {"31.12.2261", true},  {"01.01.2262", true},  {"31.12.9999", true},  {"29.02.1600", true},
+      {"29.02.1700", false}, {"29.02.2300", false}, {"00.01.0001", false}, {"32.12.9999", false},
+  };
+  for (const auto& c : cases) {
+    auto u = completeProfile();
+    u.BirthDate.text = c.date;
+    EXPECT_EQ(u.speakerValidationError(), c.ok ? "" : "Bitte hinterlegen Sie ein gültiges Geburtsdatum.") << c.date;
+  }
 }
 
 }  // namespace

@@ -1,22 +1,12 @@
 #include "odt_records.h"
 
+#include "support/sample_profile.h"
+
 namespace odttest {
 
 core::UserData SampleUser() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Mustermann";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
+  core::UserData u = testsupport::SampleProfile();
   u.VAT = true;
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Musterstadt";
-  u.HomeZip = "12345";
-  u.EMail.text = "erika@example.org";
-  u.SchoolName = "Goethe-Gymnasium";
-  u.SchoolCity = "Beispielort";
-  u.SchoolZip = "54321";
   return u;
 }
 

@@ -6,6 +6,7 @@
 
 namespace odttest {
 
+// The sample profile, liable to VAT.
 core::UserData SampleUser();
 odt::Record SpeakerRecord();
 odt::Record TranslatorRecord();

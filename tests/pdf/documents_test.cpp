@@ -4,7 +4,7 @@
 
 #include "pdf/documents.h"
 #include "pdf_samples.h"
-#include "pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "support/qr_png.h"
 
 namespace {
@@ -100,15 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"coaching",
                      [](const std::string& qr) { return pdf::RenderCoachingPDF(qr, pdftest::CoachingSample()); },
                      {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision", kInstitute, "z. H. Clara Coach",
-                      "Dolmetscher/Dolmetscherin", "Steuer-Nummer:", "Maria Muster", "DE123456789", "Wohnort:",
+                      "Auftragnehmer/Auftragnehmerin", "Steuer-Nummer:", "Maria Muster", "DE123456789", "Wohnort:",
                       "Rechnungsnummer:", "Birkenweg 12, 12345 Musterdorf", "C-14", "Kontoverbindung:",
                       "Verwendungszweck:", "DE02 1203 0000 0000 2020 51", "CO-2026-0042",
                       "Grundschule Sonnenhügel, Musterdorf, am 02.03.2026", "Coaching: 3,00 Std. à 60,- €",
                       "180,00 €", "Gesamtbetrag", "234,19 €", "* Kilometerangabe manuell erfasst",
                       "Bemerkung: Zweiter Termin der Prozessbegleitung.", "Dritter Termin folgt im April.",
-                      kConfirmationNote, kFooter[0], "Musterdorf, den 04.03.2026", "Maria Muster", kFooter[1]},
+                      "Hinweis: Der Rechnungsbetrag ist sofort fällig.", kFooter[0], "Musterdorf, den 04.03.2026",
+                      "Maria Muster", kFooter[1]},
                      {},
-                     {"Hinweis zu Anhängen", "Steuer-ID:"},
+                     {"Hinweis zu Anhängen", "Steuer-ID:", "Dolmetscher", "Bestätigungsschreiben"},
                      0},
         DocumentCase{"further-training",
                      [](const std::string& qr) {

@@ -1,6 +1,7 @@
 #include "support/fake_routing.h"
 
 #include <charconv>
+#include <tuple>
 
 namespace fake {
 
@@ -76,13 +77,20 @@ FakeResponse FakeRouting::geocode(const RecordedRequest& r) {
   return FakeResponse{200, body, "application/json", {}};
 }
 
-FakeResponse FakeRouting::directions(const RecordedRequest&) {
+void FakeRouting::SetRouteFrom(double lon, double lat, double distanceMetres, double durationSeconds) {
+  std::lock_guard lock(mutex_);
+  routeFrom_[number(lon) + "," + number(lat)] = {distanceMetres, durationSeconds};
+}
+
+FakeResponse FakeRouting::directions(const RecordedRequest& r) {
   std::lock_guard lock(mutex_);
   if (directionsResponse_) return *directionsResponse_;
+  double distance = distance_, duration = duration_;
+  if (auto it = routeFrom_.find(r.Param("start")); it != routeFrom_.end()) std::tie(distance, duration) = it->second;
   std::string body =
       "{\"type\":\"FeatureCollection\",\"bbox\":[0,0,0,0],\"features\":[{\"bbox\":[0,0,0,0],\"type\":\"Feature\","
-      "\"properties\":{\"segments\":[{\"distance\":" + number(distance_) + ",\"duration\":" + number(duration_) +
-      ",\"steps\":[]}],\"summary\":{\"distance\":" + number(distance_) + ",\"duration\":" + number(duration_) +
+      "\"properties\":{\"segments\":[{\"distance\":" + number(distance) + ",\"duration\":" + number(duration) +
+      ",\"steps\":[]}],\"summary\":{\"distance\":" + number(distance) + ",\"duration\":" + number(duration) +
       "},\"way_points\":[0,1]},\"geometry\":{\"coordinates\":[[0,0],[1,1]],\"type\":\"LineString\"}}],"
       "\"metadata\":{\"service\":\"routing\"}}";
   return FakeResponse{200, body, "application/json", {}};

@@ -30,6 +30,9 @@ class FakeRouting {
   // The route the directions request answers with.
   void SetRoute(double distanceMetres, double durationSeconds);
   void SetDirectionsResponse(std::optional<FakeResponse> response);
+  // A route of its own for requests that start at this geocoded place (lon, lat as SetPlace
+  // gave them); other starts get the route of SetRoute.
+  void SetRouteFrom(double lon, double lat, double distanceMetres, double durationSeconds);
 
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
   std::vector<RecordedRequest> GeocodeRequests() const;
@@ -47,6 +50,7 @@ class FakeRouting {
   double distance_ = 12345;
   double duration_ = 1234;
   std::optional<FakeResponse> directionsResponse_;
+  std::map<std::string, std::pair<double, double>> routeFrom_;  // "lon,lat" -> distance, duration
   FakeHttpServer server_;  // last: stops before the data above goes away
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/userdata.h"
 #include "screens/user/preferences.h"
+#include "support/sample_profile.h"
 #include "support/testutil.h"
 #include "support/widgets_qt.h"
 
@@ -63,22 +64,6 @@ inline bool answer(QMessageBox* box, const QString& buttonName) {
 }
 
 // A profile that opens all four claim types.
-inline core::UserData completeProfile() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Musterfrau";
-  u.BirthDate.text = "01.02.1980";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.VAT = false;
-  u.HomeAddress = "Lindenweg 5";
-  u.HomeCity = "Beispielstadt";
-  u.HomeZip = "54321";
-  u.EMail.text = "erika.musterfrau@beispiel.example";
-  u.SchoolName = "Beispielschule";
-  u.SchoolCity = "Musterstadt";
-  u.SchoolZip = "12345";
-  return u;
-}
+inline core::UserData completeProfile() { return testsupport::SampleProfile(); }
 
 }  // namespace shelltest

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
+#include "support/xrechnung_check.h"
+
 namespace testutil {
 
 std::optional<std::filesystem::path> OutputDir(const std::string& sub) {
@@ -25,11 +29,6 @@ std::optional<std::filesystem::path> SaveOutput(const std::string& sub, const st
   auto p = *dir / name;
   WriteFile(p, data);
   return p;
-}
-
-std::filesystem::path SharedDir() {
-  if (const char* d = std::getenv("ORBEK_SHARED_DIR"); d && *d) return d;
-  return ORBEK_DEFAULT_SHARED_DIR;
 }
 
 std::filesystem::path TempDir(const std::string& prefix) {
@@ -66,10 +65,19 @@ void WriteFile(const std::filesystem::path& p, const std::string& data) {
 }
 
 std::string ValidateUBLInvoice(const std::filesystem::path& xmlFile) {
-  auto xsd = SharedDir() / "ubl-2.1/xsd/maindoc/UBL-Invoice-2.1.xsd";
-  auto r = RunCommand("xmllint --noout --schema '" + xsd.string() + "' '" + xmlFile.string() + "'");
+  if (auto why = testsupport::UBLSchemaCheckUnavailable(); !why.empty()) {
+    // Nothing to check against here: the running test is marked skipped with the reason.
+    [&] { GTEST_SKIP() << why; }();
+    return "";
+  }
+  auto xsd = std::filesystem::path(testsupport::SharedDir()) / "ubl-2.1/xsd/maindoc/UBL-Invoice-2.1.xsd";
+  auto r = RunCommand("xmllint --nonet --noout --schema '" + xsd.string() + "' '" + xmlFile.string() + "'");
   if (r.exitCode == 0) return "";
   return r.output.empty() ? "xmllint failed" : r.output;
+}
+
+std::string SofficeCommand(const std::filesystem::path& dir) {
+  return "soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() + " --headless --norestore";
 }
 
 }  // namespace testutil

@@ -13,9 +13,6 @@ std::optional<std::filesystem::path> OutputDir(const std::string& sub);
 std::optional<std::filesystem::path> SaveOutput(const std::string& sub, const std::string& name,
                                                 const std::string& data);
 
-// The reference data folder beside the repository (../shared).
-std::filesystem::path SharedDir();
-
 // A fresh empty temporary folder, removed by the caller or left for the OS.
 std::filesystem::path TempDir(const std::string& prefix);
 
@@ -29,8 +26,14 @@ CommandResult RunCommand(const std::string& commandLine);
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& data);
 
-// Validates an XML file against the UBL 2.1 invoice schema with xmllint; empty text = valid,
-// otherwise xmllint's report.
+// Validates an XML file against the UBL 2.1 invoice schema in ../shared with xmllint; empty text =
+// valid, otherwise xmllint's report. Where the schema or xmllint is missing
+// (testsupport::UBLSchemaCheckUnavailable), it marks the running test skipped with the reason and
+// returns empty text.
 std::string ValidateUBLInvoice(const std::filesystem::path& xmlFile);
+
+// The LibreOffice command without a window and with its own profile folder under dir, so that
+// tests can run it side by side.
+std::string SofficeCommand(const std::filesystem::path& dir);
 
 }  // namespace testutil
