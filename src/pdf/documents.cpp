@@ -18,24 +18,24 @@ void headingLine(Document& doc, const Translator& tr, const std::string& what, c
   doc.MultiCell(170, 6, tr(what + ", am " + date), "B");
 }
 
-// The fee invoices share everything but their subtitle and right-hand entries.
+// The fee invoices share everything but their subtitle, the claimant's label, the right-hand
+// entries and the footer note.
 template <class Data>
 core::Result<std::string> renderFeeInvoice(std::string_view qrPNG, const Data& d, const std::string& subtitle,
-                                           std::vector<std::string> right) {
+                                           const std::string& claimant, std::vector<std::string> right,
+                                           const char* dueNote) {
   auto [doc, tr] = newPDF();
   addLogo(*doc);
   titleBlock(*doc, tr, "Honorarkostenabrechnung", subtitle, "");
   recipientBlock(*doc, tr, d.Contact);
   infoTable2(*doc, tr,
-             {"Dolmetscher/Dolmetscherin", value(d.Name), "Wohnort:", value(d.Address), "Kontoverbindung:",
-              value(d.IBAN)},
-             right);
+             {claimant, value(d.Name), "Wohnort:", value(d.Address), "Kontoverbindung:", value(d.IBAN)}, right);
   headingLine(*doc, tr, d.SchoolName, d.Date);
   costTable(*doc, tr, d.Rows);
   manualKmNote(*doc, tr, d.ManualKm);
   attachmentList(*doc, tr, d.Attachments);
   remarksBlock(*doc, tr, d.Remarks);
-  footerBlock(*doc, tr, kConfirmationDueNote, d.DateAndPlace, d.Name);
+  footerBlock(*doc, tr, dueNote, d.DateAndPlace, d.Name);
   addQR(*doc, tr, "", qrPNG);
   return exportBytes(*doc);
 }
@@ -63,14 +63,17 @@ core::Result<std::string> RenderSpeakerPDF(std::string_view qrPNG, SpeakerPDFDat
 }
 
 core::Result<std::string> RenderTranslatorPDF(std::string_view qrPNG, TranslatorPDFData d) {
-  return renderFeeInvoice(qrPNG, d, "für den Einsatz als Dolmetscher",
-                          {"Steuer-Nummer:", value(d.TaxNumber), "Rechnungsnummer:", value(d.InvoiceNumber)});
+  return renderFeeInvoice(qrPNG, d, "für den Einsatz als Dolmetscher", "Dolmetscher/Dolmetscherin",
+                          {"Steuer-Nummer:", value(d.TaxNumber), "Rechnungsnummer:", value(d.InvoiceNumber)},
+                          kConfirmationDueNote);
 }
 
 core::Result<std::string> RenderCoachingPDF(std::string_view qrPNG, CoachingPDFData d) {
-  return renderFeeInvoice(qrPNG, d, "Coaching/Mediation/Supervision",
+  // A coach is no interpreter, and a coaching claim encloses no confirmation letter.
+  return renderFeeInvoice(qrPNG, d, "Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin",
                           {"Steuer-Nummer:", value(d.TaxNumber), "Rechnungsnummer:", value(d.InvoiceNumber),
-                           "Verwendungszweck:", value(d.Purpose)});
+                           "Verwendungszweck:", value(d.Purpose)},
+                          kDueNote);
 }
 
 core::Result<std::string> RenderFurtherTrainingPDF(std::string_view qrPNG, FurtherTrainingPDFData d) {
