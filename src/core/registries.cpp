@@ -215,4 +215,19 @@ void readNamedContacts(const config::EmbeddedFS& fs) {
   }
 }
 
+KurvatoContactResult kurvatoContact(const std::string& eventNumber) {
+  if (eventNumber.size() <= 2) return {};
+  std::string code = ToUpperUTF8(TrimSpace(eventNumber.substr(0, 3)));
+  const auto& contacts = registries().kurvatoContacts;
+  auto it = contacts.find(code);
+  if (it == contacts.end() || it->second.Email.empty()) return {};
+  return {it->second.Name, it->second.Email, true};
+}
+
+Contact namedContact(const std::string& kind) {
+  const auto& contacts = registries().serviceContacts;
+  if (auto it = contacts.find(kind); it != contacts.end() && !it->second.Name.empty()) return it->second;
+  return defaultContact();
+}
+
 }  // namespace core

@@ -19,6 +19,9 @@ struct FurtherTraining {
   std::string Number;   // course code
   std::string Contact;  // contact person's name
   std::string Email;
+
+  // "Title (CODE)": how the course select shows and matches a course.
+  std::string String() const { return Name + " (" + Number + ")"; }
 };
 
 struct Registries {
@@ -48,5 +51,15 @@ void readNamedContacts(const config::EmbeddedFS& fs);
 // CSV reader for the embedded tables: separator ",", quotes, no comments, blank lines skipped,
 // the first record fixes the field count.
 Result<std::vector<std::vector<std::string>>> ReadCSV(const std::string& text);
+
+struct KurvatoContactResult {
+  std::string Name;
+  std::string Email;
+  bool Found = false;
+};
+// Contact by the subject code (first three bytes) of an event number; found only with an address.
+KurvatoContactResult kurvatoContact(const std::string& eventNumber);
+// Contact of a service kind ("dolmetscher", "coaching"), else the default contact.
+Contact namedContact(const std::string& kind);
 
 }  // namespace core

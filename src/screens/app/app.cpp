@@ -7,27 +7,28 @@
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <thread>
 
 #include "config/settings.h"
 #include "core/registries.h"
+#include "screens/claims/registry.h"
 #include "screens/routes/routes_screen.h"
 #include "screens/scan/scan_screen.h"
 #include "screens/update/update_check.h"
 #include "screens/user/main_screen.h"
 #include "screens/user/preferences.h"
-#include "screens/user/shell_widgets.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
 
 namespace screens {
-
-using namespace shellui;
 
 namespace {
 
@@ -157,7 +158,28 @@ QMainWindow* ShowImprint(const QUrl& contactLink) {
   return w;
 }
 
+bool InstallQtTranslations() {
+  static QPointer<QTranslator> installed;  // dies with the application object
+  if (installed) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  QStringList folders;
+#ifdef Q_OS_MACOS
+  folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/translations");
+#endif
+  folders << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const QString& folder : folders) {
+    if (translator->load(QStringLiteral("qtbase_de"), folder) && QCoreApplication::installTranslator(translator)) {
+      installed = translator;
+      return true;
+    }
+  }
+  delete translator;
+  return false;
+}
+
 AppShell::AppShell(const config::EmbeddedFS& files, ShellHooks hooks) : hooks_(std::move(hooks)) {
+  // Without them Qt's own texts stay English (every entry's context menu, Qt's file dialog).
+  InstallQtTranslations();
   window_ = std::make_unique<QMainWindow>();
   window_->setObjectName(QStringLiteral("mainWindow"));
   window_->setWindowTitle(qs(config::kAppName));
@@ -166,6 +188,7 @@ AppShell::AppShell(const config::EmbeddedFS& files, ShellHooks hooks) : hooks_(s
   window_->resize(512, 660);
   profile_ = GetUserPreferences();
   ShowMainScreen(window_.get(), profile_);
+  // The window is shown only after the menus are built; the offer waits until it is on screen.
   OfferUserDataEntry(window_.get(), profile_);
   contactLink_ = ProgramContactLink();
   buildMenu();
@@ -261,6 +284,7 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
   std::setlocale(LC_NUMERIC, "C");
   app->setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
+  registerClaimScreens();  // hooks only; a form is built when its button opens it
   auto* shell = new AppShell(files, hooks);
   QWidget* window = shell->window();
   if (hooks.checkForUpdates) {

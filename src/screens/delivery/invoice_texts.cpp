@@ -11,46 +11,9 @@
 
 namespace screens {
 
-std::string invoiceMailSubject(const std::string& kind, const std::string& reference) {
-  std::string ref = core::TrimSpace(reference);
-  if (ref.empty()) return kind;
-  return kind + " " + ref;
-}
-
-std::string eventReference(const std::string& number, const std::string& name) {
-  std::string n = core::TrimSpace(number), t = core::TrimSpace(name);
-  if (!n.empty() && !t.empty()) return n + " \u2013 " + t;
-  return n.empty() ? t : n;
-}
-
-std::string invoiceEmailBody(const std::string& whatIsSent, const std::string& senderName,
-                             const std::string& remarks) {
-  std::string text =
-      "Sehr geehrte Damen und Herren,\n\nanbei übersende ich " + whatIsSent +
-      ".\n\nDie erforderlichen Unterlagen füge ich dieser E-Mail als Anhang bei. Ggf. notwendige weitere "
-      "Rechnungsbelege habe ich ebenfalls angefügt.";
-  if (std::string r = core::TrimSpace(remarks); !r.empty()) text += "\n\nBemerkung:\n" + r;
-  return core::TrimSpace(text + "\n\nMit freundlichen Grüßen\n" + core::TrimSpace(senderName));
-}
-
 std::string displayRecipient(const std::string& contactName) {
   std::string name = core::TrimSpace(contactName);
   return name.empty() ? "die zuständige Stelle" : name;
-}
-
-KurvatoContactResult kurvatoContact(const std::string& eventNumber) {
-  if (eventNumber.size() <= 2) return {};
-  std::string code = core::ToUpperUTF8(core::TrimSpace(eventNumber.substr(0, 3)));
-  const auto& contacts = core::registries().kurvatoContacts;
-  auto it = contacts.find(code);
-  if (it == contacts.end() || it->second.Email.empty()) return {};
-  return {it->second.Name, it->second.Email, true};
-}
-
-core::Contact namedContact(const std::string& kind) {
-  const auto& contacts = core::registries().serviceContacts;
-  if (auto it = contacts.find(kind); it != contacts.end() && !it->second.Name.empty()) return it->second;
-  return core::defaultContact();
 }
 
 std::string resolveContactEmail(const std::string& contactName) {

@@ -4,28 +4,19 @@
 #include <vector>
 
 #include "core/registries.h"
+#include "mailer/texts.h"
 
 namespace screens {
 
-// "<kind> <reference>", or the kind alone when the reference is blank.
-std::string invoiceMailSubject(const std::string& kind, const std::string& reference);
-// "<number> – <name>" with whichever of the two is present.
-std::string eventReference(const std::string& number, const std::string& name);
-// The letter: what is sent, optional remarks, greeting with the sender's name.
-std::string invoiceEmailBody(const std::string& whatIsSent, const std::string& senderName,
-                             const std::string& remarks);
+using mailer::eventReference;
+using mailer::invoiceEmailBody;
+using mailer::invoiceMailSubject;
+
 // The contact name for the e-mail question, or "die zuständige Stelle".
 std::string displayRecipient(const std::string& contactName);
 
-struct KurvatoContactResult {
-  std::string Name;
-  std::string Email;
-  bool Found = false;
-};
-// Contact by the subject code (first three bytes) of an event number.
-KurvatoContactResult kurvatoContact(const std::string& eventNumber);
-// Contact of a service kind ("dolmetscher", "coaching"), else the default contact.
-core::Contact namedContact(const std::string& kind);
+using core::kurvatoContact;
+using core::namedContact;
 
 // Address for a contact name: table, then built from the name, then the default contact; a blank
 // name gives the empty address.

@@ -1,0 +1,165 @@
+#include "screens/claims/claim_form.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <algorithm>
+#include <memory>
+
+#include "screens/delivery/delivery.h"
+#include "screens/delivery/invoice_email.h"
+#include "screens/user/main_screen.h"
+#include "screens/user/preferences.h"
+#include "screens/widgets/dialogs.h"
+#include "screens/widgets/panels.h"
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+
+namespace screens {
+
+ClaimPage newClaimPage(const std::string& title) {
+  ClaimPage page;
+  page.card = new QVBoxLayout();
+  page.card->setSpacing(themeSize("padding"));
+  page.card->addWidget(cardTitleLabel(title));
+  QWidget* card = newCard(QString(), QString(), page.card);
+  card->setObjectName(QStringLiteral("claimCard"));
+
+  page.bottom = new QVBoxLayout();
+  page.bottom->setSpacing(themeSize("padding"));
+  page.bottom->setContentsMargins(0, themeSize("padding"), 0, 0);
+
+  auto* layout = new QVBoxLayout();
+  layout->setSpacing(0);
+  layout->addWidget(pageScroll(card), 1);
+  layout->addLayout(page.bottom);
+  page.root = paddedContainer(layout);
+  page.root->setObjectName(QStringLiteral("claimForm"));
+  return page;
+}
+
+namespace {
+// Every label of a form row gets the width of the widest, so the fields of all sections line up.
+void alignFormLabels(QWidget* root) {
+  QList<QLabel*> labels;
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (l->property("formLabel").toBool()) labels.push_back(l);
+  int width = 0;
+  for (QLabel* l : labels) width = std::max(width, l->sizeHint().width());
+  for (QLabel* l : labels) l->setMinimumWidth(width);
+}
+}  // namespace
+
+QWidget* claimSeparator() {
+  auto* line = new QFrame;
+  line->setObjectName(QStringLiteral("separator"));
+  line->setFixedHeight(std::max(1, themeSize("separatorThickness")));
+  line->setAutoFillBackground(true);
+  auto recolour = [line] {
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, themeColor("separator"));
+    line->setPalette(p);
+  };
+  recolour();
+  QObject::connect(themeNotifier(), &ThemeNotifier::themeChanged, line, recolour);
+  return line;
+}
+
+QWidget* formRow(std::initializer_list<QWidget*> widgets, int stretchAt) {
+  auto* w = new QWidget;
+  auto* h = new QHBoxLayout(w);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(themeSize("innerPadding"));
+  int i = 0;
+  for (QWidget* x : widgets) h->addWidget(x, i++ == stretchAt ? 1 : 0);
+  return w;
+}
+
+void showClaimPage(QMainWindow* window, const ClaimPage& page) {
+  page.card->addStretch(1);
+  alignFormLabels(page.root);
+  window->setCentralWidget(page.root);
+  focusFirstEntry(page.root);
+}
+
+void claimError(QWidget* window, const std::string& text) {
+  InformationDialog(window, QStringLiteral("Fehler"), qs(text), QStringLiteral("claimErrorDialog"));
+}
+
+void attachGating(QObject* owner, const std::vector<BoundText>& triggers, std::function<std::string()> check,
+                  QPushButton* create, BoundText hint, std::function<void()> before) {
+  recomputeBinder(owner, [=] {
+    if (before) before();
+    std::string message = check();
+    create->setEnabled(message.empty());
+    hint->Set(message);
+  }, triggers);
+}
+
+std::function<void()> invoiceSectionStep(QWidget* section, std::function<bool()> test) {
+  section->setVisible(false);
+  return [section, test = std::move(test)] {
+    if (section->isHidden() && test()) section->setVisible(true);
+  };
+}
+
+void attachSummary(QObject* owner, const std::vector<BoundText>& triggers,
+                   std::function<std::pair<core::Numeric, core::Numeric>()> compute, BoundText net, BoundText total) {
+  recomputeBinder(owner, [=] {
+    auto [sum, all] = compute();
+    net->Set(sum.String());
+    total->Set(all.String());
+  }, triggers);
+}
+
+QPushButton* backToMainButton(QMainWindow* window, const core::UserData& user) {
+  auto* back = new QPushButton(QStringLiteral("Zurück zur Hauptseite"));
+  back->setObjectName(QStringLiteral("backButton"));
+  QObject::connect(back, &QPushButton::clicked, back, [window, user] {
+    ConfirmDialog(window, QStringLiteral("Bestätigung"),
+                  QStringLiteral("Möchten Sie zur Hauptseite zurückkehren? Nicht gespeicherte Änderungen gehen "
+                                 "verloren."),
+                  QStringLiteral("confirmBackDialog"), [window, user](bool yes) {
+                    if (yes) ShowMainScreen(window, user);
+                  });
+  });
+  return back;
+}
+
+namespace {
+void offerDelivery(QMainWindow* window, const CreateFlow& flow) {
+  setUserPreferences(flow.user());
+  askDeliveryChoice(window, flow.save);
+}
+}  // namespace
+
+void runCreateFlow(QMainWindow* window, const CreateFlow& flow) {
+  if (std::string m = flow.recordCheck(); !m.empty()) return claimError(window, "Ungültige Veranstaltungsdaten.\n" + m);
+  if (std::string m = flow.profileCheck(); !m.empty()) return claimError(window, "Referentendaten unvollständig.\n" + m);
+  if (flow.extraCheck && !flow.extraCheck()) return;
+  flow.store();
+  std::string notice = flow.notice ? flow.notice() : std::string();
+  if (notice.empty()) return offerDelivery(window, flow);
+  InformationDialog(window, QStringLiteral("Hinweis"), qs(notice), QStringLiteral("claimNoticeDialog"),
+                    [window, flow] { offerDelivery(window, flow); });
+}
+
+void runSaveDialog(QMainWindow* window, bool pdfAndXML, claims::ClaimDocument doc) {
+  if (doc.Check) {
+    if (std::string m = doc.Check(); !m.empty()) return claimError(window, doc.CheckHeading + "\n" + m);
+  }
+  const std::string extension = pdfAndXML ? "pdf" : "odt";
+  PanelRequest request;
+  request.parent = window;
+  request.title = doc.PanelTitle;
+  request.proposedName = claims::DefaultFileName(doc.FileStem, extension);
+  request.filterName = "Dokument";
+  request.extensions = {extension};
+  auto chosen = askSavePanel(request);
+  if (!chosen || !*chosen) return;  // cancelled or the panel failed: nothing to say
+  auto files = claims::WriteDocuments(doc, **chosen, pdfAndXML);
+  if (!files) return claimError(window, files.error().message());
+  finishWithEmailOffer(window, doc.ContactName, doc.MailSubject, doc.MailBody, doc.User, *files);
+}
+
+}  // namespace screens

@@ -1,0 +1,254 @@
+#include "screens/claims/further_training_screen.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/registries.h"
+#include "screens/claims/claim_form.h"
+#include "screens/claims/ride_screen.h"
+#include "screens/delivery/delivery.h"
+#include "screens/widgets/theme.h"
+#include "screens/widgets/widgets.h"
+
+namespace screens {
+
+QComboBox* furtherTrainingSelection() {
+  auto* select = new QComboBox;
+  select->setObjectName(QStringLiteral("courseSelect"));
+  select->setPlaceholderText(QStringLiteral("Weiterbildungsmaßnahme auswählen"));
+  // Long titles must not widen the window.
+  select->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  select->setMinimumContentsLength(20);
+  for (const auto& course : core::registries().furtherTrainingCourses) select->addItem(qs(course.String()));
+  select->setCurrentIndex(-1);
+  return select;
+}
+
+namespace {
+
+// One row of the log book: date, route and amount painted on the row itself, then the edit and
+// delete buttons. Three widgets instead of seven per row keep the overview quick to rebuild with
+// many rides. A route of any length is cut with "…" and never widens the window; the texts are
+// the row's properties "rideDate", "rideRoute" and "rideSum".
+class RideRow : public QWidget {
+ public:
+  RideRow(const QString& date, const QString& route, const QString& sum, QPushButton* edit, QPushButton* remove)
+      : date_(date), route_(route), sum_(sum), edit_(edit) {
+    setProperty("rideDate", date);
+    setProperty("rideRoute", route);
+    setProperty("rideSum", sum);
+    setToolTip(route);
+    setAccessibleName(date + ", " + route + ", " + sum);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(themeSize("padding"));
+    QFontMetrics fm(font());
+    const int texts = fm.horizontalAdvance(date) + fm.horizontalAdvance(sum) + 2 * gap() + kMinRouteWidth;
+    h->addSpacerItem(new QSpacerItem(texts, fm.height(), QSizePolicy::Expanding, QSizePolicy::Minimum));
+    h->addWidget(edit);
+    h->addWidget(remove);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics fm = fontMetrics();
+    QRect area(0, 0, edit_->x() - gap(), height());
+    const int dateWidth = fm.horizontalAdvance(date_), sumWidth = fm.horizontalAdvance(sum_);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, date_);
+    p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, sum_);
+    QRect route(area.left() + dateWidth + gap(), 0, area.width() - dateWidth - sumWidth - 2 * gap(), height());
+    p.drawText(route, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(route_, Qt::ElideRight, route.width()));
+  }
+
+ private:
+  static constexpr int kMinRouteWidth = 40;
+  static int gap() { return themeSize("padding"); }
+  QString date_, route_, sum_;
+  QPushButton* edit_;
+};
+
+struct Overview : QObject {
+  QMainWindow* window = nullptr;
+  claims::FurtherTrainingAccounting claim;
+  BoundText remarks = ObservableText::Make(), sum = ObservableText::Make(), hint = ObservableText::Make();
+  BoundText changed = ObservableText::Make("0");  // bumped after every change of the record
+  int revision = 0;
+  QComboBox* select = nullptr;
+  QVBoxLayout* list = nullptr;
+
+  void recompute() { changed->Set(std::to_string(++revision)); }
+
+  std::string check() const {
+    if (select->currentIndex() < 0) return "Bitte wählen Sie eine Weiterbildungsmaßnahme.";
+    return claim.validationError();
+  }
+
+  // A copy of the record with the remarks as typed, for the ride form and the save dialog.
+  claims::FurtherTrainingAccounting withRemarks() {
+    claim.Remarks = remarks->Get();
+    return claim;
+  }
+
+  void fillList();
+};
+
+// The local calendar day 24 hours before t.
+claims::Date dayBefore(core::Clock::time_point t) {
+  using namespace std::chrono;
+  std::time_t back = core::Clock::to_time_t(t - hours(24));
+  std::tm tm{};
+  localtime_r(&back, &tm);
+  return sys_days{year{tm.tm_year + 1900} / month(unsigned(tm.tm_mon + 1)) / day(unsigned(tm.tm_mday))};
+}
+
+// Every icon is an SVG drawn in the theme's colour: the overview draws each once per theme.
+const QIcon& sharedIcon(const std::string& name) {
+  // Never destroyed, so no icon is freed after the application object is gone.
+  static auto* drawn = new std::map<std::string, QIcon>;
+  static bool watching = false;
+  if (!watching) {
+    QObject::connect(themeNotifier(), &ThemeNotifier::themeChanged, [] { drawn->clear(); });
+    watching = true;
+  }
+  auto it = drawn->find(name);
+  if (it == drawn->end()) it = drawn->emplace(name, themeIcon(name)).first;
+  return it->second;
+}
+
+QPushButton* iconButton(const QIcon& icon, const char* name, const char* tip) {
+  auto* b = new QPushButton;
+  b->setObjectName(QString::fromLatin1(name));
+  b->setIcon(icon);
+  b->setToolTip(qs(tip));
+  return b;
+}
+
+void Overview::fillList() {
+  while (QLayoutItem* item = list->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  const QIcon& editIcon = sharedIcon("documentCreate");
+  const QIcon& deleteIcon = sharedIcon("delete");
+  for (std::size_t i = 0; i < claim.Rides.size(); ++i) {
+    const claims::FurtherTrainingRide& ride = claim.Rides[i];
+    QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten");
+    QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen");
+    auto* row = new RideRow(qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
+    row->setObjectName(QStringLiteral("ride:%1").arg(i + 1));
+    list->addWidget(row);
+
+    const int index = int(i);
+    QObject::connect(edit, &QPushButton::clicked, this,
+                     [this, index] { showFurtherTrainingRideScreen(window, index, withRemarks()); });
+    QObject::connect(remove, &QPushButton::clicked, this, [this, index] {
+      if (index >= int(claim.Rides.size())) return;
+      claim.Rides.erase(claim.Rides.begin() + index);
+      fillList();
+      recompute();
+    });
+  }
+}
+
+}  // namespace
+
+void showFurtherTrainingScreen(QMainWindow* window, claims::FurtherTrainingAccounting claim) {
+  ClaimPage page = newClaimPage("Weiterbildungsmaßnahme");
+  auto* f = new Overview;
+  f->setParent(page.root);
+  f->window = window;
+  f->claim = std::move(claim);
+
+  f->select = furtherTrainingSelection();
+  const auto& courses = core::registries().furtherTrainingCourses;
+  for (std::size_t i = 0; i < courses.size(); ++i)
+    if (courses[i].String() == f->claim.Event.String()) f->select->setCurrentIndex(int(i));
+  // Equal dates keep their order in the log book.
+  std::stable_sort(f->claim.Rides.begin(), f->claim.Rides.end(),
+                   [](const auto& a, const auto& b) { return a.Date < b.Date; });
+  f->remarks->Set(f->claim.Remarks);
+
+  page.card->addWidget(f->select);
+  page.card->addWidget(vSpacer(8));
+  page.card->addWidget(subtitleLabel("Abzurechnende Fahrten"));
+  auto* list = named(new QWidget, "rideList");
+  f->list = new QVBoxLayout(list);
+  f->list->setContentsMargins(0, 0, 0, 0);
+  f->list->setSpacing(themeSize("padding"));
+  page.card->addWidget(list);
+  f->fillList();
+  auto* add = named(new QPushButton(QStringLiteral("Termin hinzufügen")), "addRideButton");
+  add->setIcon(sharedIcon("contentAdd"));
+  auto* addRow = new QHBoxLayout;
+  addRow->addWidget(add);
+  addRow->addStretch(1);
+  page.card->addLayout(addRow);
+  page.card->addWidget(remarksField(f->remarks));
+
+  BoundText unused = ObservableText::Make();
+  page.bottom->addWidget(summaryPanel(false, unused, f->sum));
+  page.bottom->addWidget(named(missingHintLabel(f->hint), "formHint"));
+  QPushButton* create = named(highImportanceButton("Fahrtkostenabrechnung erstellen"), "createButton");
+  page.bottom->addWidget(create);
+  page.bottom->addWidget(backToMainButton(window, f->claim.User));
+
+  // Only now does a change of the select count as the user's choice.
+  QObject::connect(f->select, &QComboBox::currentIndexChanged, f, [f](int index) {
+    const auto& courses = core::registries().furtherTrainingCourses;
+    if (index >= 0) {
+      const std::string chosen = ss(f->select->itemText(index));
+      for (const auto& course : courses)
+        if (course.String() == chosen) f->claim.Event = course;
+    }
+    f->recompute();
+  });
+  // The icons follow the theme.
+  QObject::connect(themeNotifier(), &ThemeNotifier::themeChanged, f, [f, add] {
+    add->setIcon(sharedIcon("contentAdd"));
+    f->fillList();
+  });
+  attachGating(f, {f->changed}, [f] { return f->check(); }, create, f->hint,
+               [f] { f->sum->Set(f->claim.Sum().String()); });
+
+  QObject::connect(add, &QPushButton::clicked, f, [f] {
+    claims::FurtherTrainingRide ride;
+    ride.Date = dayBefore(core::Now());
+    f->claim.Rides.push_back(ride);
+    showFurtherTrainingRideScreen(f->window, int(f->claim.Rides.size()) - 1, f->withRemarks());
+  });
+
+  QObject::connect(create, &QPushButton::clicked, f, [f] {
+    int index = f->select->currentIndex();
+    if (index < 0 || index >= int(core::registries().furtherTrainingCourses.size()))
+      return claimError(f->window, "Bitte wählen Sie eine Weiterbildungsmaßnahme.");
+    if (std::string m = f->claim.validationError(); !m.empty())
+      return claimError(f->window, "Ungültiger Eintrag ins Fahrtenbuch.\n" + m);
+    f->claim.Remarks = f->remarks->Get();
+    QMainWindow* window = f->window;
+    askDeliveryChoice(window, [window, form = QPointer<Overview>(f)](bool pdfAndXML) {
+      if (form) saveDialog(window, pdfAndXML, form->withRemarks());
+    });
+  });
+
+  showClaimPage(window, page);
+}
+
+void saveDialog(QMainWindow* window, bool pdfAndXML, const claims::FurtherTrainingAccounting& claim) {
+  runSaveDialog(window, pdfAndXML, claim.SaveDocument());
+}
+
+}  // namespace screens

@@ -1,0 +1,208 @@
+// Every claim kind's documents from hostile texts: long, emoji, quotes, markup characters and
+// line breaks give a PDF that reads back, an XRechnung that passes the official rules and an ODT
+// that LibreOffice opens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "claims/coaching.h"
+#include "claims/save.h"
+#include "claims/speaker.h"
+#include "claims/translator.h"
+#include "core/clock.h"
+#include "support/pdf_tools.h"
+#include "support/testutil.h"
+#include "support/xrechnung_check.h"
+
+namespace claims {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+core::UserData Claimant() {
+  core::UserData u;
+  u.FirstName = "Erika";
+  u.LastName = "Mustermann";
+  u.BirthDate.text = "01.02.1975";
+  u.IBAN.text = "DE89370400440532013000";
+  u.TaxNumber = "12/345/67890";
+  u.HomeAddress = "Hauptstraße 5";
+  u.HomeCity = "Bonn";
+  u.HomeZip = "53111";
+  u.EMail.text = "erika@example.org";
+  u.SchoolName = "Goethe-Gymnasium";
+  u.SchoolCity = "Köln";
+  u.SchoolZip = "50667";
+  return u;
+}
+
+// A claim kind: its description made from one odd text put into every free text field. Fields
+// that travel in the QR code get it cut to qr (a QR code holds about 2 KB; longer is refused
+// clearly, see below), the others get it whole.
+struct Kind {
+  const char* name;
+  std::function<ClaimDocument(const std::string& text, const std::string& qr)> document;
+};
+
+const Kind kKinds[] = {
+    {"speaker",
+     [](const std::string& text, const std::string& qr) {
+       SpeakerAccounting c{Claimant(), {}, {}};
+       c.Event.Name = qr;
+       c.Event.Number = "ABC12";
+       c.Event.Place = text;
+       c.Event.Remarks = text;
+       c.Event.Date = DateFromText("05.03.2026");
+       c.Event.Fee = Euro(150);
+       c.Event.DistanceWithCar = Kilometres(120);
+       c.Event.DistanceManual = true;
+       c.Event.PublicTransit = Euro(12.5);
+       c.Event.OtherExpenses = Euro(8);
+       return c.SaveDocument();
+     }},
+    {"coaching",
+     [](const std::string& text, const std::string& qr) {
+       CoachingAccounting c{Claimant(), {}};
+       c.Service.InvoiceNumber = qr;
+       c.Service.Number = qr;
+       c.Service.Type = "Coaching";
+       c.Service.Setting = qr;
+       c.Service.Client = qr;
+       c.Service.Date = DateFromText("05.03.2026");
+       c.Service.SchoolName = qr;
+       c.Service.SchoolZip = "50667";
+       c.Service.SchoolCity = qr;
+       c.Service.Duration = Minutes(95);
+       c.Service.DistanceWithCar = Kilometres(120);
+       c.Service.DistanceManual = true;
+       c.Service.PublicTransit = Euro(12.5);
+       c.Service.Remarks = text;
+       return c.SaveDocument();
+     }},
+    {"interpreter",
+     [](const std::string& text, const std::string& qr) {
+       TranslatorAccounting c{Claimant(), {}};
+       c.Service.InvoiceNumber = qr;
+       c.Service.Date = DateFromText("05.03.2026");
+       c.Service.SchoolName = qr;
+       c.Service.SchoolZip = "50667";
+       c.Service.SchoolCity = qr;
+       c.Service.Duration = Minutes(95);
+       c.Service.TransitDuration = Minutes(50);
+       c.Service.DistanceWithCar = Kilometres(120);
+       c.Service.DistanceManual = true;
+       c.Service.TravelMode = "car";
+       c.Service.Remarks = text;
+       c.Service.ConfirmationLetterPath = "/tmp/" + text;
+       return c.SaveDocument();
+     }},
+};
+
+struct Text {
+  const char* name;
+  std::string text;
+};
+const Text kTexts[] = {
+    {"plain", "Fortbildung Mathematik"},
+    {"long", std::string(10000, 'x')},
+    {"markup", "Tom & Jerry <b>\"Zitat\"</b> 'a' {x} #1#"},
+    {"emoji", "Schule 🏫 und Kaffee ☕"},
+    {"lines", "erste Zeile\nzweite Zeile\r\ndritte"},
+};
+
+TEST(ClaimDocuments, OddTextsGiveValidDocuments) {
+  core::PinnedClock pin(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + 12h);
+  fs::path dir = testutil::TempDir("claim-documents");
+  std::vector<std::string> xmls;
+  std::vector<fs::path> odts;
+  for (const Kind& kind : kKinds) {
+    for (const Text& t : kTexts) {
+      std::string stem = std::string(kind.name) + "-" + t.name;
+      const std::string qr = t.text.substr(0, 60);
+      ClaimDocument doc = kind.document(t.text, qr);
+      auto pdfFiles = WriteDocuments(doc, (dir / (stem + ".pdf")).string(), true);
+      ASSERT_TRUE(pdfFiles) << stem << ": " << pdfFiles.error().message();
+      auto odtFiles = WriteDocuments(kind.document(t.text, qr), (dir / (stem + ".odt")).string(), false);
+      ASSERT_TRUE(odtFiles) << stem << ": " << odtFiles.error().message();
+
+      std::string text = pdftest::PDFText((*pdfFiles)[0]);
+      EXPECT_NE(text.find("Summe"), std::string::npos) << stem;
+      // Long remarks push the QR code onto a later page.
+      EXPECT_FALSE(pdftest::DecodeQR((*pdfFiles)[0], pdftest::PDFPages((*pdfFiles)[0])).empty()) << stem;
+      std::string schema = testutil::ValidateUBLInvoice((*pdfFiles)[1]);
+      EXPECT_EQ(schema, "") << stem;
+      xmls.push_back((*pdfFiles)[1]);
+      odts.push_back((*odtFiles)[0]);
+      if (std::string(t.name) == "markup") {
+        testutil::SaveOutput("claims/" + std::string(kind.name), stem + ".pdf", testutil::ReadFile((*pdfFiles)[0]));
+        testutil::SaveOutput("claims/" + std::string(kind.name), stem + ".odt", testutil::ReadFile((*odtFiles)[0]));
+      }
+    }
+  }
+  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
+    auto check = testsupport::CheckXRechnung(xmls);
+    EXPECT_TRUE(check.ok) << check.report;
+  } else {
+    std::cout << "official XRechnung rules not run: " << why << "\n";
+  }
+  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode == 0) {
+    std::string list;
+    for (const auto& o : odts) list += " '" + o.string() + "'";
+    auto conv = testutil::RunCommand("cd '" + dir.string() + "' && HOME='" + dir.string() +
+                                     "' soffice --headless --convert-to txt:Text --outdir '" + (dir / "txt").string() +
+                                     "'" + list);
+    ASSERT_EQ(conv.exitCode, 0) << conv.output;
+    for (const auto& o : odts) {
+      fs::path txt = dir / "txt" / (o.stem().string() + ".txt");
+      ASSERT_TRUE(fs::exists(txt)) << "LibreOffice could not read " << o;
+      EXPECT_NE(testutil::ReadFile(txt).find("Summe"), std::string::npos) << o;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(ClaimDocuments, ANameTooLongForTheQRCodeIsRefusedClearly) {
+  SpeakerAccounting c{Claimant(), {}, {}};
+  c.Event.Name = std::string(10000, 'x');
+  c.Event.Number = "ABC12";
+  c.Event.Place = "Köln";
+  fs::path dir = testutil::TempDir("claim-qr");
+  auto files = WriteDocuments(c.SaveDocument(), (dir / "a.pdf").string(), true);
+  ASSERT_FALSE(files);
+  EXPECT_EQ(files.error().message().rfind("QR-Code konnte nicht erzeugt werden.\n", 0), 0u) << files.error().message();
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+TEST(ClaimDocuments, StepErrorsNameTheStep) {
+  SpeakerAccounting c{Claimant(), {}, {}};
+  c.Event.Name = "Fortbildung";
+  c.Event.Place = "Köln";
+  c.Event.Date = DateFromText("05.03.2026");
+  c.Event.Fee = Euro(150);
+  fs::path dir = testutil::TempDir("claim-steps");
+  struct Case {
+    std::string path;
+    bool pdf;
+    std::string number;
+    std::string start;
+  } cases[] = {
+      {(dir / "fehlt/a.pdf").string(), true, "ABC1", "PDF konnte nicht gespeichert werden.\n"},
+      {(dir / "ohne.pdf").string(), true, "", "XRechnung konnte nicht erzeugt werden.\n"},
+      {(dir / "fehlt/a.odt").string(), false, "ABC1", "Die Kostenzusammenstellung konnte nicht gespeichert werden.\n"},
+  };
+  for (const auto& k : cases) {
+    c.Event.Number = k.number;
+    auto files = WriteDocuments(c.SaveDocument(), k.path, k.pdf);
+    ASSERT_FALSE(files) << k.path;
+    EXPECT_EQ(files.error().message().rfind(k.start, 0), 0u) << files.error().message();
+  }
+  EXPECT_TRUE(fs::exists(dir / "ohne.pdf")) << "the PDF written before the failing step stays";
+  EXPECT_FALSE(fs::exists(dir / "ohne.xml"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace claims
