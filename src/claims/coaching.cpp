@@ -137,21 +137,13 @@ odt::Record TemplateRecord(const CoachingAccounting& c) {
 }
 
 ClaimDocument CoachingAccounting::SaveDocument() const {
-  auto copy = SharedCopy(*this);
-  ClaimDocument d;
+  ClaimDocument d = DescribeDocuments(SharedCopy(*this), &pdf::RenderCoachingPDF);
   d.PanelTitle = "Honorarabrechnung speichern";
   // The kind as chosen: "Supervisionabrechnung-2026-03-10.pdf".
   d.FileStem = Service.Type + "abrechnung";
   d.TemplateKind = "coaching";
   d.DocumentName = "Honorarabrechnung";
-  d.QRCodeText = [copy] { return copy->QRCodeText(); };
-  d.RenderPDF = [copy](std::string_view png) { return pdf::RenderCoachingPDF(png, copy->PDFData()); };
-  d.FullJSON = [copy] { return copy->fullJSON(); };
-  d.TemplateRecord = [copy] { return TemplateRecord(*copy); };
-  d.ContactName = HonorarContact().Name;
-  d.MailSubject = mailer::invoiceMailSubject("Honorarabrechnung", getInvoiceNumber());
-  d.MailBody = mailer::invoiceEmailBody("meine Honorarabrechnung", User.FullName(), Service.Remarks);
-  d.User = User;
+  SetMail(d, HonorarContact().Name, "Honorarabrechnung", getInvoiceNumber(), User.FullName(), Service.Remarks);
   return d;
 }
 

@@ -221,7 +221,7 @@ odt::Record TemplateRecord(const FurtherTrainingAccounting& c) {
 
 ClaimDocument FurtherTrainingAccounting::SaveDocument() const {
   auto copy = SharedCopy(*this);
-  ClaimDocument d;
+  ClaimDocument d = DescribeDocuments(copy, &pdf::RenderFurtherTrainingPDF);
   d.PanelTitle = "Fahrtkostenabrechnung speichern";
   d.FileStem = "Fahrtkostenabrechnung";
   d.TemplateKind = "rka-wb";
@@ -232,14 +232,8 @@ ClaimDocument FurtherTrainingAccounting::SaveDocument() const {
     copy->CreateAttachments();
     copy->NumberRides();
   };
-  d.QRCodeText = [copy] { return copy->QRCodeText(); };
-  d.RenderPDF = [copy](std::string_view png) { return pdf::RenderFurtherTrainingPDF(png, copy->PDFData()); };
-  d.FullJSON = [copy] { return copy->fullJSON(); };
-  d.TemplateRecord = [copy] { return TemplateRecord(*copy); };
-  d.ContactName = Event.Contact;
-  d.MailSubject = mailer::invoiceMailSubject("Fahrtkostenabrechnung", mailer::eventReference(Event.Number, Event.Name));
-  d.MailBody = mailer::invoiceEmailBody("meine Fahrtkostenabrechnung", User.FirstName + " " + User.LastName, Remarks);
-  d.User = User;
+  SetMail(d, Event.Contact, "Fahrtkostenabrechnung", mailer::eventReference(Event.Number, Event.Name),
+          User.FirstName + " " + User.LastName, Remarks);
   return d;
 }
 

@@ -5,6 +5,7 @@
 #include "claims/common.h"
 #include "invoice/einvoice.h"
 #include "invoice/qrcode.h"
+#include "mailer/texts.h"
 #include "odt/template.h"
 
 namespace claims {
@@ -73,6 +74,13 @@ std::vector<odt::Record> AttachmentRecords(const std::vector<Attachment>& attach
     records.push_back(std::move(r));
   }
   return records;
+}
+
+void SetMail(ClaimDocument& d, const std::string& contactName, const std::string& kind,
+             const std::string& reference, const std::string& senderName, const std::string& remarks) {
+  d.ContactName = contactName;
+  d.MailSubject = mailer::invoiceMailSubject(kind, reference);
+  d.MailBody = mailer::invoiceEmailBody("meine " + kind, senderName, remarks);
 }
 
 core::Result<std::vector<std::string>> WriteDocuments(const ClaimDocument& doc, const std::string& path,

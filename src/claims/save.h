@@ -56,6 +56,24 @@ std::shared_ptr<Claim> SharedCopy(Claim claim) {
   return std::make_shared<Claim>(std::move(claim));
 }
 
+// A description whose document steps work on the shared copy: its QR text, its PDF record given to
+// render, its payload and the record its content template reads (TemplateRecord of the claim).
+template <class Claim, class PDFData>
+ClaimDocument DescribeDocuments(std::shared_ptr<Claim> copy,
+                                core::Result<std::string> (*render)(std::string_view, PDFData)) {
+  ClaimDocument d;
+  d.QRCodeText = [copy] { return copy->QRCodeText(); };
+  d.RenderPDF = [copy, render](std::string_view png) { return render(png, copy->PDFData()); };
+  d.FullJSON = [copy] { return copy->fullJSON(); };
+  d.TemplateRecord = [copy] { return TemplateRecord(*copy); };
+  d.User = copy->User;
+  return d;
+}
+
+// The e-mail offer of a claim: "<kind> <reference>" as subject, the letter sending "meine <kind>".
+void SetMail(ClaimDocument& d, const std::string& contactName, const std::string& kind,
+             const std::string& reference, const std::string& senderName, const std::string& remarks);
+
 // The cost rows every fee claim ends with: "Summe (netto):", VAT and "Summe (brutto):" when the
 // claimant is liable to VAT, else "Summe:".
 void AppendSumRows(std::vector<pdf::CostRow>& rows, bool vat, const core::Numeric& sum, const core::Numeric& tax,

@@ -128,20 +128,14 @@ ClaimDocument SpeakerAccounting::SaveDocument() const {
   auto contact = core::kurvatoContact(copy->Event.Number);
   copy->Event.Contact = contact.Found ? contact.Name : std::string();
 
-  ClaimDocument d;
+  ClaimDocument d = DescribeDocuments(copy, &pdf::RenderSpeakerPDF);
   d.PanelTitle = "Kostenzusammenstellung speichern";
   d.FileStem = "Kostenzusammenstellung";
   d.TemplateKind = "honorar";
   d.DocumentName = "Kostenzusammenstellung";
   d.Prepare = [copy] { copy->CreateAttachments(); };
-  d.QRCodeText = [copy] { return copy->QRCodeText(); };
-  d.RenderPDF = [copy](std::string_view png) { return pdf::RenderSpeakerPDF(png, copy->PDFData()); };
-  d.FullJSON = [copy] { return copy->fullJSON(); };
-  d.TemplateRecord = [copy] { return TemplateRecord(*copy); };
-  d.ContactName = copy->Event.Contact;
-  d.MailSubject = mailer::invoiceMailSubject("Kostenzusammenstellung", mailer::eventReference(Event.Number, Event.Name));
-  d.MailBody = mailer::invoiceEmailBody("meine Kostenzusammenstellung", User.FullName(), Event.Remarks);
-  d.User = User;
+  SetMail(d, copy->Event.Contact, "Kostenzusammenstellung", mailer::eventReference(Event.Number, Event.Name),
+          User.FullName(), Event.Remarks);
   return d;
 }
 

@@ -191,22 +191,14 @@ odt::Record TemplateRecord(const TranslatorAccounting& c) {
 }
 
 ClaimDocument TranslatorAccounting::SaveDocument() const {
-  auto copy = SharedCopy(*this);
-  ClaimDocument d;
+  ClaimDocument d = DescribeDocuments(SharedCopy(*this), &pdf::RenderTranslatorPDF);
   d.PanelTitle = "Honorarabrechnung speichern";
   d.FileStem = "Honorarabrechnung";
   d.TemplateKind = "dolmetscher";
   d.DocumentName = "Honorarabrechnung";
-  d.QRCodeText = [copy] { return copy->QRCodeText(); };
-  d.RenderPDF = [copy](std::string_view png) { return pdf::RenderTranslatorPDF(png, copy->PDFData()); };
-  d.FullJSON = [copy] { return copy->fullJSON(); };
-  d.TemplateRecord = [copy] { return TemplateRecord(*copy); };
-  d.ContactName = HonorarContact().Name;
-  d.MailSubject = mailer::invoiceMailSubject("Honorarabrechnung", getInvoiceNumber());
-  d.MailBody = mailer::invoiceEmailBody("meine Honorarabrechnung", User.FullName(), Service.Remarks);
+  SetMail(d, HonorarContact().Name, "Honorarabrechnung", getInvoiceNumber(), User.FullName(), Service.Remarks);
   // Attached from where the user chose it, after the documents.
   d.ExtraFiles = {Service.ConfirmationLetterPath};
-  d.User = User;
   return d;
 }
 

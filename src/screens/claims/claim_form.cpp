@@ -82,6 +82,16 @@ void showClaimPage(QMainWindow* window, const ClaimPage& page) {
   focusFirstEntry(page.root);
 }
 
+QPushButton* addClaimBottomBar(const ClaimPage& page, QMainWindow* window, const core::UserData& user,
+                               BoundText net, BoundText total, BoundText hint, const std::string& createText) {
+  page.bottom->addWidget(summaryPanel(user.VAT, std::move(net), std::move(total)));
+  page.bottom->addWidget(named(missingHintLabel(std::move(hint)), "formHint"));
+  QPushButton* create = named(highImportanceButton(createText), "createButton");
+  page.bottom->addWidget(create);
+  page.bottom->addWidget(backToMainButton(window, user));
+  return create;
+}
+
 void claimError(QWidget* window, const std::string& text) {
   InformationDialog(window, QStringLiteral("Fehler"), qs(text), QStringLiteral("claimErrorDialog"));
 }

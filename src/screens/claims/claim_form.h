@@ -47,6 +47,10 @@ QWidget* claimSeparator();
 // the widget at stretchAt takes the free width.
 QWidget* formRow(std::initializer_list<QWidget*> widgets, int stretchAt = 1);
 
+// The bottom bar of a fee claim: the sums, the hint, the create button (returned) and the way back.
+QPushButton* addClaimBottomBar(const ClaimPage& page, QMainWindow* window, const core::UserData& user,
+                               BoundText net, BoundText total, BoundText hint, const std::string& createText);
+
 // The information dialog "Fehler" that every claim failure uses.
 void claimError(QWidget* window, const std::string& text);
 

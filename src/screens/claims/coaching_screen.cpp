@@ -176,9 +176,7 @@ void showCoachingScreen(QMainWindow* window, claims::CoachingAccounting claim) {
   auto* s = new QVBoxLayout(section);
   s->setContentsMargins(0, 0, 0, 0);
   s->setSpacing(themeSize("padding"));
-  auto* line = new QFrame;
-  line->setFrameShape(QFrame::HLine);
-  s->addWidget(line);
+  s->addWidget(claimSeparator());
   s->addWidget(formSection(
       "Rechnungsdaten",
       {newFormLabel("Rechnungs-Nummer"), named(bindedEntryWithPlaceholder("optional", b.InvoiceNumber, false), "invoiceNumber"),
@@ -198,11 +196,7 @@ void showCoachingScreen(QMainWindow* window, claims::CoachingAccounting claim) {
   page.card->addWidget(section);
 
   // Bottom bar.
-  page.bottom->addWidget(summaryPanel(f->claim.User.VAT, f->net, f->total));
-  page.bottom->addWidget(named(missingHintLabel(f->hint), "formHint"));
-  QPushButton* create = named(highImportanceButton("Honorarabrechnung erstellen"), "createButton");
-  page.bottom->addWidget(create);
-  page.bottom->addWidget(backToMainButton(window, f->claim.User));
+  QPushButton* create = addClaimBottomBar(page, window, f->claim.User, f->net, f->total, f->hint, "Honorarabrechnung erstellen");
 
   attachGating(f,
                {b.Number, b.Type, b.Setting, b.Client, b.Date, b.SchoolName, b.SchoolZip, b.SchoolCity, b.Duration,

@@ -129,11 +129,7 @@ void showSpeakerScreen(QMainWindow* window, claims::SpeakerAccounting claim) {
   page.card->addWidget(section);
 
   // Bottom bar.
-  page.bottom->addWidget(summaryPanel(f->claim.User.VAT, f->net, f->total));
-  page.bottom->addWidget(named(missingHintLabel(f->hint), "formHint"));
-  QPushButton* create = named(highImportanceButton("Kostenzusammenstellung erstellen"), "createButton");
-  page.bottom->addWidget(create);
-  page.bottom->addWidget(backToMainButton(window, f->claim.User));
+  QPushButton* create = addClaimBottomBar(page, window, f->claim.User, f->net, f->total, f->hint, "Kostenzusammenstellung erstellen");
 
   attachSummary(f, {b.Fee, b.DistanceWithCar, b.PublicTransit, b.OtherExpenses}, [f] {
     claims::SpeakerAccounting c{f->claim.User, f->b.data(), {}};

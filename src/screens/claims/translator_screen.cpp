@@ -212,17 +212,6 @@ QWidget* withUnit(QWidget* field, const char* unit) {
   return w;
 }
 
-QFormLayout* formGrid(QWidget* owner) {
-  auto* form = new QFormLayout(owner);
-  form->setContentsMargins(0, 0, 0, 0);
-  form->setHorizontalSpacing(themeSize("innerPadding"));
-  form->setVerticalSpacing(themeSize("padding"));
-  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-  return form;
-}
-
 // The travel-mode options in the order of the modes. No option is required: clicking the marked
 // one again clears it, which counts as the car.
 QWidget* travelModeRadio(TranslatorForm* f, QFormLayout* rows, QWidget* kmRow, QWidget* fareRow) {

@@ -385,19 +385,24 @@ QLabel* newFormLabel(const std::string& text) {
   return l;
 }
 
-QWidget* formSection(const std::string& title, const std::vector<QWidget*>& objects) {
-  auto* w = new QWidget;
-  auto* box = paddedVBox(w);
-  box->addWidget(subtitleLabel(title));
-  auto* grid = new QWidget;
-  grid->setObjectName("formGrid");
-  auto* form = new QFormLayout(grid);
+QFormLayout* formGrid(QWidget* owner) {
+  auto* form = new QFormLayout(owner);
   form->setContentsMargins(0, 0, 0, 0);
   form->setHorizontalSpacing(themeSize("innerPadding"));
   form->setVerticalSpacing(themeSize("padding"));
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+  return form;
+}
+
+QWidget* formSection(const std::string& title, const std::vector<QWidget*>& objects) {
+  auto* w = new QWidget;
+  auto* box = paddedVBox(w);
+  box->addWidget(subtitleLabel(title));
+  auto* grid = new QWidget;
+  grid->setObjectName("formGrid");
+  QFormLayout* form = formGrid(grid);
   for (std::size_t i = 0; i < objects.size(); i += 2) {
     if (i + 1 < objects.size()) {
       form->addRow(objects[i], objects[i + 1]);

@@ -22,6 +22,7 @@
 #include "core/numeric.h"
 #include "screens/widgets/observable.h"
 
+class QFormLayout;
 class QWheelEvent;
 
 namespace screens {
@@ -144,6 +145,8 @@ QWidget* euroField(const std::string& label, BoundText value);
 // Sub-title and a two-column form over the objects (label, field, label, field, ...).
 // A plain text label may be given as newFormLabel.
 QWidget* formSection(const std::string& title, const std::vector<QWidget*>& objects);
+// The two-column label/field layout of formSection, on owner.
+QFormLayout* formGrid(QWidget* owner);
 QLabel* newFormLabel(const std::string& text);
 
 // The sums card: "Zwischensumme (netto)" / "Gesamt (inkl. 19 % USt.)" with VAT, only
