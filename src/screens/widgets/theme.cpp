@@ -427,8 +427,12 @@ class SystemThemeFollower : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if ((e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) && !gApplying)
+  // A palette set by someone else reaches the application object at once. Qt also posts copies
+  // to every top-level widget, which arrive after our own change is done: following those would
+  // apply the theme again and again.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (gApplying) return false;
+    if (e->type() == QEvent::ThemeChange || (e->type() == QEvent::ApplicationPaletteChange && o == &app_))
       schedule();
     return false;
   }

@@ -165,6 +165,23 @@ TEST_F(FollowSystem, AVariantChosenByTheProgramStays) {
   EXPECT_EQ(windowColour(), defaultTheme().Color("background", ThemeVariant::Dark));
 }
 
+// Our own palette change must not look like the system's: once applied, the theme stays put
+// while the windows idle (it once re-applied itself on every pass of the event loop).
+TEST_F(FollowSystem, IdleWindowsDoNotReapplyTheTheme) {
+  QWidget window, dialog;
+  window.show();
+  dialog.show();
+  applyTheme(app());
+  int applied = 0;
+  QObject::connect(themeNotifier(), &ThemeNotifier::themeChanged, &window, [&applied] { ++applied; });
+  settle();
+  settle();
+  EXPECT_LE(applied, 1) << "at most the one follow-up of the palette check";
+  applied = 0;
+  settle();
+  EXPECT_EQ(applied, 0);
+}
+
 // Ours hides the platform's palette; after a foreign palette the platform's own (light
 // offscreen) decides, not the foreign one (dark red).
 TEST_F(FollowSystem, AForeignPaletteGivesWayToTheThemeInTheSystemsVariant) {
