@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "claim_test_helpers.h"
 #include "core/clock.h"
 #include "core/registries.h"
 #include "mailer/texts.h"
@@ -15,29 +16,12 @@ namespace claims {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::sys_days;
-using namespace std::chrono_literals;
-
-// 10 March 2026, noon UTC.
-core::Clock::time_point Today() { return sys_days{std::chrono::year{2026} / 3 / 10} + 12h; }
-
-core::UserData Coach(bool vat = false) {
-  core::UserData u;
-  u.FirstName = "Bettina";
-  u.LastName = "Berater";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.VAT = vat;
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Bonn";
-  u.HomeZip = "53111";
-  u.EMail.text = "bettina@example.org";
-  return u;
-}
+using claimstest::ExpectRows;
+using claimstest::Items;
+using testsupport::SampleNow;
 
 CoachingAccounting Claim(double minutes, double km = 0, double transit = 0, bool vat = false) {
-  CoachingAccounting c{Coach(vat), {}};
+  CoachingAccounting c{claimstest::ClaimantFromBonn(vat), {}};
   c.Service.Number = "A-17";
   c.Service.Type = "Supervision";
   c.Service.Setting = "Gruppensitzung";
@@ -50,17 +34,6 @@ CoachingAccounting Claim(double minutes, double km = 0, double transit = 0, bool
   c.Service.DistanceWithCar = Kilometres(km);
   c.Service.PublicTransit = Euro(transit);
   return c;
-}
-
-std::string Items(const CoachingAccounting& c) { return invoice::toItemsString(c.Positions()); }
-
-void ExpectRows(const std::vector<pdf::CostRow>& rows, const std::vector<pdf::CostRow>& want) {
-  ASSERT_EQ(rows.size(), want.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].Label, want[i].Label) << i;
-    EXPECT_EQ(rows[i].Value, want[i].Value) << i;
-    EXPECT_EQ(rows[i].Bold, want[i].Bold) << i;
-  }
 }
 
 TEST(CoachingService, QuarterHoursAtEightyEuros) {
@@ -185,17 +158,9 @@ TEST(CoachingAccounting, PayloadValues) {
 }
 
 TEST(CoachingService, ChecksInOrder) {
-  core::PinnedClock pin(Today());
-  auto with = [](const std::function<void(CoachingService&)>& change) {
-    CoachingService s = Claim(60).Service;
-    change(s);
-    return s.validationError();
-  };
+  core::PinnedClock pin(SampleNow());
   // Each case breaks its own check and a later one, so the order shows.
-  struct Case {
-    std::string want;
-    std::function<void(CoachingService&)> change;
-  } cases[] = {
+  claimstest::ExpectChecks<CoachingService>(Claim(60).Service, {
       {"", [](CoachingService&) {}},
       {"Das Veranstaltungsdatum darf höchstens 48 Stunden in der Zukunft liegen.",
        [](CoachingService& s) { s.Date = DateFromText("13.03.2026"); s.SchoolName.clear(); }},
@@ -218,59 +183,41 @@ TEST(CoachingService, ChecksInOrder) {
        [](CoachingService& s) { s.DistanceWithCar = Kilometres(-1); s.PublicTransit = Euro(-1); }},
       {"Die ÖPNV-Kosten dürfen nicht negativ sein.", [](CoachingService& s) { s.PublicTransit = Euro(-0.01); }},
       {"", [](CoachingService& s) { s.Duration = Minutes(0); s.InvoiceNumber.clear(); s.Remarks = "x"; }},
-  };
-  for (const auto& c : cases) EXPECT_EQ(with(c.change), c.want);
+  });
 }
 
 TEST(CoachingAccounting, CostRows) {
+  auto manual = [](CoachingAccounting c) {
+    c.Service.DistanceManual = true;
+    return c;
+  };
   struct Case {
     const char* name;
-    double minutes, km, transit;
-    bool vat, manual;
+    CoachingAccounting claim;
     std::vector<pdf::CostRow> want;
   } cases[] = {
-      {"0 minutes, no travel",
-       0,
-       0,
-       0,
-       false,
-       false,
-       {{"Honorar\n0,00 Std. je 80,- €", "0,00 €", false}, {"Summe:", "0,00 €", true}}},
+      {"0 minutes, no travel", Claim(0), {{"Honorar\n0,00 Std. je 80,- €", "0,00 €", false}, {"Summe:", "0,00 €", true}}},
       {"public transport only",
-       0,
-       0,
-       8.4,
-       false,
-       false,
+       Claim(0, 0, 8.4),
        {{"Honorar\n0,00 Std. je 80,- €", "0,00 €", false},
         {"Fahrtkosten Bonn - Köln - Bonn\n0 km je 0,20 €/km", "8,40 €", false},
         {"Summe:", "8,40 €", true}}},
       {"manual km with VAT",
-       90,
-       48,
-       0,
-       true,
-       true,
+       manual(Claim(90, 48, 0, true)),
        {{"Honorar\n1,50 Std. je 80,- €", "120,00 €", false},
         {"*Fahrtkosten Bonn - Köln - Bonn\n48 km je 0,20 €/km", "9,60 €", false},
         {"Summe (netto):", "129,60 €", true},
         {"zzgl. 19% MwSt.", "24,62 €", false},
         {"Summe (brutto):", "154,22 €", true}}},
       {"capped car plus transit",
-       0,
-       700,
-       12.5,
-       false,
-       false,
+       Claim(0, 700, 12.5),
        {{"Honorar\n0,00 Std. je 80,- €", "0,00 €", false},
         {"Fahrtkosten Bonn - Köln - Bonn\n700 km je 0,20 €/km", "142,50 €", false},
         {"Summe:", "142,50 €", true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CoachingAccounting claim = Claim(c.minutes, c.km, c.transit, c.vat);
-    claim.Service.DistanceManual = c.manual;
-    ExpectRows(claim.CostRows(), c.want);
+    ExpectRows(c.claim.CostRows(), c.want);
   }
 }
 
@@ -286,8 +233,8 @@ TEST(CoachingAccounting, PDFData) {
   EXPECT_EQ(d.Date, "05.03.2026");
   EXPECT_EQ(d.InvoiceNumber, "A-17");
   EXPECT_EQ(d.Purpose, "A-17");
-  EXPECT_EQ(d.Name, "Bettina Berater");
-  EXPECT_EQ(d.Address, "Hauptstraße 5, 53111 Bonn");
+  EXPECT_EQ(d.Name, "Erika Musterfrau");
+  EXPECT_EQ(d.Address, "Lindenweg 5, 54321 Bonn");
   EXPECT_EQ(d.IBAN, c.User.IBAN.String());
   EXPECT_EQ(d.TaxNumber, "12/345/67890");
   EXPECT_TRUE(d.ManualKm);
@@ -323,7 +270,7 @@ TEST(CoachingAccounting, ContactFromTheServiceTable) {
 }
 
 TEST(CoachingAccounting, SaveDocument) {
-  core::PinnedClock pin(Today());
+  core::PinnedClock pin(SampleNow());
   CoachingAccounting c = Claim(60);
   c.Service.Type = "Dreieckscoaching";
   c.Service.Remarks = "Anreise am Vortag.";
@@ -337,8 +284,8 @@ TEST(CoachingAccounting, SaveDocument) {
   EXPECT_FALSE(d.Prepare);
   EXPECT_TRUE(d.ExtraFiles.empty());
   EXPECT_EQ(d.MailSubject, mailer::invoiceMailSubject("Honorarabrechnung", "A-17"));
-  EXPECT_EQ(d.MailBody, mailer::invoiceEmailBody("meine Honorarabrechnung", "Bettina Berater", "Anreise am Vortag."));
-  EXPECT_EQ(d.User.LastName, "Berater");
+  EXPECT_EQ(d.MailBody, mailer::invoiceEmailBody("meine Honorarabrechnung", "Erika Musterfrau", "Anreise am Vortag."));
+  EXPECT_EQ(d.User.LastName, "Musterfrau");
 }
 
 // The fields of the coaching documents, read back from what a user gets.
@@ -352,7 +299,7 @@ class CoachingDocuments : public ::testing::Test {
     fs::remove_all(dir);
     core::initRegistries();
   }
-  core::PinnedClock pin{Today()};
+  core::PinnedClock pin{SampleNow()};
   fs::path dir;
 };
 
@@ -369,15 +316,13 @@ TEST_F(CoachingDocuments, PDFNamesTheClaimantAndEnclosesNothing) {
   EXPECT_TRUE(fs::exists(path + ".xml"));
 
   std::string text = pdftest::PDFText(path);
-  for (const char* want : {"Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin", "Coaching GmbH",
-                           "Verwendungszweck:", "A-17", "Gesamtschule Beuel, am 05.03.2026", "1,50 Std. je 80,- €",
-                           "*Fahrtkosten Bonn - Köln - Bonn", "48 km je 0,20 €/km", "129,60 €",
-                           "Kilometerangabe manuell erfasst", "Der Rechnungsbetrag ist sofort fällig."})
-    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  for (const char* never : {"Dolmetscher", "Bestätigungsschreiben", "liegt bei"})
-    EXPECT_EQ(text.find(never), std::string::npos) << never << "\n" << text;
-  EXPECT_EQ(text.find("Bettina Berater"), std::string::npos) << "the account holder stands on the name line";
-  EXPECT_NE(text.find("z. H. Clara Coach"), std::string::npos);
+  testutil::ExpectContains(text, {"Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin", "Coaching GmbH",
+                                  "Verwendungszweck:", "A-17", "Gesamtschule Beuel, am 05.03.2026", "1,50 Std. je 80,- €",
+                                  "*Fahrtkosten Bonn - Köln - Bonn", "48 km je 0,20 €/km", "129,60 €",
+                                  "Kilometerangabe manuell erfasst", "Der Rechnungsbetrag ist sofort fällig.",
+                                  "z. H. Clara Coach"});
+  testutil::ExpectLacks(text, {"Dolmetscher", "Bestätigungsschreiben", "liegt bei"});
+  EXPECT_EQ(text.find("Erika Musterfrau"), std::string::npos) << "the account holder stands on the name line";
   EXPECT_EQ(pdftest::DecodeQR(path, 1), *c.QRCodeText());
 }
 
@@ -398,16 +343,14 @@ TEST_F(CoachingDocuments, ODTNamesTheClaimantAndEnclosesNothing) {
     auto files = WriteDocuments(c.SaveDocument(), path, false);
     ASSERT_TRUE(files) << files.error().message();
     EXPECT_EQ(*files, std::vector<std::string>{path});
-    auto unzip = testutil::RunCommand("unzip -p '" + path + "' content.xml");
-    ASSERT_EQ(unzip.exitCode, 0) << unzip.output;
-    const std::string& content = unzip.output;
-    for (const char* want : {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin",
-                             "z. H. Clara Coach", "Bettina Berater", "Verwendungszweck:", "A-17", "Der Rechnungsbetrag ist sofort fällig."})
-      EXPECT_NE(content.find(want), std::string::npos) << want;
-    for (const auto& want : k.present) EXPECT_NE(content.find(want), std::string::npos) << want;
-    for (const char* never : {"Dolmetscher", "Bestätigungsschreiben", "liegt bei"})
-      EXPECT_EQ(content.find(never), std::string::npos) << never;
-    for (const auto& never : k.absent) EXPECT_EQ(content.find(never), std::string::npos) << never;
+    auto content = testutil::ODTContent(path);
+    ASSERT_TRUE(content) << content.error();
+    testutil::ExpectContains(*content, {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision",
+                                        "Auftragnehmer/Auftragnehmerin", "z. H. Clara Coach", "Erika Musterfrau",
+                                        "Verwendungszweck:", "A-17", "Der Rechnungsbetrag ist sofort fällig."});
+    testutil::ExpectContains(*content, k.present);
+    testutil::ExpectLacks(*content, {"Dolmetscher", "Bestätigungsschreiben", "liegt bei"});
+    testutil::ExpectLacks(*content, k.absent);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "claim_test_helpers.h"
 #include "claims/coaching.h"
 #include "claims/save.h"
 #include "claims/speaker.h"
@@ -21,22 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-core::UserData Claimant() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Mustermann";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Bonn";
-  u.HomeZip = "53111";
-  u.EMail.text = "erika@example.org";
-  u.SchoolName = "Goethe-Gymnasium";
-  u.SchoolCity = "Köln";
-  u.SchoolZip = "50667";
-  return u;
-}
+using claimstest::Claimant;
 
 // A claim kind: its description made from one odd text put into every free text field. Fields
 // that travel in the QR code get it cut to qr (a QR code holds about 2 KB; longer is refused
@@ -113,7 +99,7 @@ const Text kTexts[] = {
 };
 
 TEST(ClaimDocuments, OddTextsGiveValidDocuments) {
-  core::PinnedClock pin(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + 12h);
+  core::PinnedClock pin(testsupport::SampleNow());
   fs::path dir = testutil::TempDir("claim-documents");
   std::vector<std::string> xmls;
   std::vector<fs::path> odts;
@@ -136,29 +122,17 @@ TEST(ClaimDocuments, OddTextsGiveValidDocuments) {
       xmls.push_back((*pdfFiles)[1]);
       odts.push_back((*odtFiles)[0]);
       if (std::string(t.name) == "markup") {
-        testutil::SaveOutput("claims/" + std::string(kind.name), stem + ".pdf", testutil::ReadFile((*pdfFiles)[0]));
-        testutil::SaveOutput("claims/" + std::string(kind.name), stem + ".odt", testutil::ReadFile((*odtFiles)[0]));
+        testutil::KeepOutput("claims/" + std::string(kind.name), (*pdfFiles)[0]);
+        testutil::KeepOutput("claims/" + std::string(kind.name), (*odtFiles)[0]);
       }
     }
   }
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung(xmls);
-    EXPECT_TRUE(check.ok) << check.report;
-  } else {
-    std::cout << "official XRechnung rules not run: " << why << "\n";
-  }
-  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode == 0) {
-    std::string list;
-    for (const auto& o : odts) list += " '" + o.string() + "'";
-    auto conv = testutil::RunCommand("cd '" + dir.string() + "' && HOME='" + dir.string() +
-                                     "' soffice --headless --convert-to txt:Text --outdir '" + (dir / "txt").string() +
-                                     "'" + list);
-    ASSERT_EQ(conv.exitCode, 0) << conv.output;
-    for (const auto& o : odts) {
-      fs::path txt = dir / "txt" / (o.stem().string() + ".txt");
-      ASSERT_TRUE(fs::exists(txt)) << "LibreOffice could not read " << o;
-      EXPECT_NE(testutil::ReadFile(txt).find("Summe"), std::string::npos) << o;
-    }
+  testsupport::ExpectXRechnungRules(xmls);
+  if (testutil::SofficeAvailable()) {
+    auto texts = testutil::SofficeTexts(odts, dir);
+    ASSERT_TRUE(texts) << texts.error();
+    for (std::size_t i = 0; i < odts.size(); ++i)
+      EXPECT_NE((*texts)[i].find("Summe"), std::string::npos) << odts[i];
   }
   fs::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "claim_test_helpers.h"
 #include "core/clock.h"
 #include "core/registries.h"
 #include "support/pdf_tools.h"
@@ -16,25 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// 10 March 2026, noon UTC: rides from early September 2025 to 12 March 2026 pass.
-core::Clock::time_point Today() { return std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + 12h; }
-
-core::UserData Teacher() {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Mustermann";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Bonn";
-  u.HomeZip = "53111";
-  u.EMail.text = "erika@example.org";
-  u.SchoolName = "Goethe-Gymnasium";
-  u.SchoolCity = "Köln";
-  u.SchoolZip = "50667";
-  return u;
-}
+using testsupport::SampleNow;
 
 FurtherTrainingRide Ride(double km, double transit = 0, double food = 0, const std::string& date = "05.03.2026") {
   FurtherTrainingRide r;
@@ -49,7 +32,7 @@ FurtherTrainingRide Ride(double km, double transit = 0, double food = 0, const s
 
 FurtherTrainingAccounting Claim(FurtherTrainingRides rides) {
   FurtherTrainingAccounting c;
-  c.User = Teacher();
+  c.User = claimstest::Claimant();
   c.Event = {"Mathematik Sek I", "MAT0671", "Lena Musterfeld", "lena.musterfeld@orbek-institut.example"};
   c.Rides = std::move(rides);
   return c;
@@ -59,7 +42,7 @@ class FurtherTraining : public ::testing::Test {
  protected:
   void SetUp() override { core::initRegistries(); }
   void TearDown() override { core::initRegistries(); }
-  core::PinnedClock clock{Today()};
+  core::PinnedClock clock{SampleNow()};
 };
 
 TEST_F(FurtherTraining, CarLineRefundAndCapPerRide) {
@@ -155,10 +138,7 @@ TEST_F(FurtherTraining, ManualKmNeedsKilometres) {
 TEST_F(FurtherTraining, RideChecksInOrder) {
   const std::string limit = core::registries().foodExpensesLimitMessage;
   ASSERT_FALSE(limit.empty());
-  struct Case {
-    std::string want;
-    std::function<void(FurtherTrainingRide&)> change;
-  } cases[] = {
+  claimstest::ExpectChecks<FurtherTrainingRide>(Ride(60), {
       {"", [](FurtherTrainingRide&) {}},
       {"Bitte geben Sie ein gültiges Datum ein.",
        [](FurtherTrainingRide& r) { r.Date = {}; r.To.clear(); r.FoodExpenses = Euro(20); }},
@@ -182,13 +162,7 @@ TEST_F(FurtherTraining, RideChecksInOrder) {
       {"Entfernungen und Kosten dürfen nicht negativ sein.", [](FurtherTrainingRide& r) { r.FoodExpenses = Euro(-3); }},
       {"", [](FurtherTrainingRide& r) { r.FoodExpenses = Euro(14); }},
       {limit, [](FurtherTrainingRide& r) { r.FoodExpenses = Euro(14.01); }},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    FurtherTrainingRide r = Ride(60);
-    cases[i].change(r);
-    EXPECT_EQ(r.validationError(), cases[i].want) << "case " << i;
-    EXPECT_EQ(r.valid(), cases[i].want.empty()) << "case " << i;
-  }
+  });
 }
 
 TEST_F(FurtherTraining, LateIsOnlyTheLowerBound) {
@@ -272,9 +246,9 @@ TEST_F(FurtherTraining, PDFDataPrintsAllThreePartSums) {
   EXPECT_EQ(d.EventName, "Mathematik Sek I");
   EXPECT_EQ(d.EventNumber, "MAT0671");
   EXPECT_EQ(d.Contact, "Lena Musterfeld");
-  EXPECT_EQ(d.Name, "Erika Mustermann");
-  EXPECT_EQ(d.Address, "Hauptstraße 5, 53111 Bonn");
-  EXPECT_EQ(d.School, "Goethe-Gymnasium, 50667 Köln");
+  EXPECT_EQ(d.Name, "Erika Musterfrau");
+  EXPECT_EQ(d.Address, "Lindenweg 5, 54321 Beispielstadt");
+  EXPECT_EQ(d.School, "Beispielschule, 12345 Musterstadt");
   EXPECT_EQ(d.IBAN, "DE89 3704 0044 0532 0130 00 ");
   ASSERT_EQ(d.Rides.size(), 1u);
   EXPECT_EQ(d.Rides[0].Label, "1.  Bonn - Schulzentrum, am 05.03.2026");
@@ -300,7 +274,7 @@ TEST_F(FurtherTraining, SaveDocumentWorksOnItsOwnCopy) {
   EXPECT_EQ(d.ContactName, "Lena Musterfeld");
   EXPECT_EQ(d.MailSubject, "Fahrtkostenabrechnung MAT0671 \u2013 Mathematik Sek I");
   EXPECT_NE(d.MailBody.find("meine Fahrtkostenabrechnung"), std::string::npos);
-  EXPECT_NE(d.MailBody.find("Erika Mustermann"), std::string::npos);
+  EXPECT_NE(d.MailBody.find("Erika Musterfrau"), std::string::npos);
   EXPECT_NE(d.MailBody.find("Anreise am Vortag."), std::string::npos);
   d.Prepare();
   EXPECT_TRUE(c.Attachments.empty());
@@ -310,7 +284,7 @@ TEST_F(FurtherTraining, SaveDocumentWorksOnItsOwnCopy) {
   EXPECT_TRUE(r.Has("SumFood"));
 
   // A ride that passed the six-month limit since the claim was made.
-  core::PinnedClock later(Today() + std::chrono::days(200));
+  core::PinnedClock later(SampleNow() + std::chrono::days(200));
   EXPECT_EQ(d.Check(), "Termin 1: Fahrtkostenabrechnungen sind nur für Fahrten der letzten 6 Monate möglich.");
 }
 
@@ -350,14 +324,13 @@ TEST_F(FurtherTraining, OddInputGivesValidDocuments) {
     EXPECT_EQ(pdftest::DecodeQR((*pdf)[0], pdftest::PDFPages((*pdf)[0])), *c.QRCodeText()) << k.name;
     EXPECT_EQ(testutil::ValidateUBLInvoice((*pdf)[1]), "") << k.name;
     xmls.push_back((*pdf)[1]);
-    testutil::SaveOutput("claims/further-training", std::string("odd-") + k.name + ".pdf", testutil::ReadFile((*pdf)[0]));
-    testutil::SaveOutput("claims/further-training", std::string("odd-") + k.name + ".odt", testutil::ReadFile((*odt)[0]));
-    if (k.rides == 20) EXPECT_GT(pdftest::PDFPages((*pdf)[0]), 1) << "twenty rides run onto a second page";
+    testutil::KeepOutput("claims/further-training", (*pdf)[0], std::string("odd-") + k.name + ".pdf");
+    testutil::KeepOutput("claims/further-training", (*odt)[0], std::string("odd-") + k.name + ".odt");
+    if (k.rides == 20) {
+      EXPECT_GT(pdftest::PDFPages((*pdf)[0]), 1) << "twenty rides run onto a second page";
+    }
   }
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung(xmls);
-    EXPECT_TRUE(check.ok) << check.report;
-  }
+  testsupport::ExpectXRechnungRules(xmls);
   fs::remove_all(dir);
 }
 
@@ -378,10 +351,7 @@ TEST_F(FurtherTraining, ClaimWithoutAmounts) {
   ASSERT_TRUE(files) << files.error().message();
   EXPECT_NE(pdftest::PDFText((*files)[0]).find("0,00 €"), std::string::npos);
   EXPECT_EQ(testutil::ValidateUBLInvoice((*files)[1]), "");
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung({(*files)[1]});
-    EXPECT_TRUE(check.ok) << check.report;
-  }
+  testsupport::ExpectXRechnungRules({(*files)[1]});
   fs::remove_all(dir);
 }
 

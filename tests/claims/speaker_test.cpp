@@ -2,31 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "claim_test_helpers.h"
 #include "core/registries.h"
 
 namespace claims {
 namespace {
 
-using std::chrono::sys_days;
-using namespace std::chrono_literals;
-
-core::UserData Speaker(bool vat = false) {
-  core::UserData u;
-  u.FirstName = "Erika";
-  u.LastName = "Mustermann";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.VAT = vat;
-  u.HomeAddress = "Hauptstraße 5";
-  u.HomeCity = "Bonn";
-  u.HomeZip = "53111";
-  u.EMail.text = "erika@example.org";
-  return u;
-}
+using claimstest::Items;
 
 SpeakerAccounting Claim(double fee, double km = 0, double transit = 0, double other = 0, bool vat = false) {
-  SpeakerAccounting c{Speaker(vat), {}, {}};
+  SpeakerAccounting c{claimstest::ClaimantFromBonn(vat), {}, {}};
   c.Event.Name = "Fortbildung";
   c.Event.Number = "ABC12";
   c.Event.Place = "Köln";
@@ -37,8 +22,6 @@ SpeakerAccounting Claim(double fee, double km = 0, double transit = 0, double ot
   c.Event.OtherExpenses = Euro(other);
   return c;
 }
-
-std::string Items(const SpeakerAccounting& c) { return invoice::toItemsString(c.Positions()); }
 
 TEST(SpeakerAccounting, SumsAndItems) {
   struct Case {
@@ -105,16 +88,9 @@ TEST(SpeakerAccounting, PayloadValues) {
 }
 
 TEST(Event, ChecksInOrder) {
-  core::PinnedClock pin(sys_days{std::chrono::year{2026} / 3 / 10} + 12h);
-  auto with = [](auto change) {
-    Event e = Claim(10).Event;
-    change(e);
-    return e.validationError();
-  };
-  struct Case {
-    std::string want;
-    std::function<void(Event&)> change;
-  } cases[] = {
+  core::PinnedClock pin(testsupport::SampleNow());
+  // Each case breaks its own check and a later one, so the order shows.
+  claimstest::ExpectChecks<Event>(Claim(10).Event, {
       {"", [](Event&) {}},
       {"Das Veranstaltungsdatum darf höchstens 48 Stunden in der Zukunft liegen.",
        [](Event& e) { e.Date = DateFromText("13.03.2026"); e.Name.clear(); }},
@@ -132,8 +108,7 @@ TEST(Event, ChecksInOrder) {
       {"Die ÖPNV-Kosten dürfen nicht negativ sein.",
        [](Event& e) { e.PublicTransit = Euro(-1); e.OtherExpenses = Euro(-1); }},
       {"Sonstige Auslagen dürfen nicht negativ sein.", [](Event& e) { e.OtherExpenses = Euro(-0.01); }},
-  };
-  for (const auto& c : cases) EXPECT_EQ(with(c.change), c.want);
+  });
 }
 
 TEST(SpeakerAccounting, CostRows) {
@@ -159,13 +134,7 @@ TEST(SpeakerAccounting, CostRows) {
   for (const auto& c : cases) {
     SpeakerAccounting claim = Claim(150, 120, 0, 0, c.vat);
     claim.Event.DistanceManual = c.manual;
-    auto rows = claim.CostRows();
-    ASSERT_EQ(rows.size(), c.want.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].Label, c.want[i].Label);
-      EXPECT_EQ(rows[i].Value, c.want[i].Value);
-      EXPECT_EQ(rows[i].Bold, c.want[i].Bold);
-    }
+    claimstest::ExpectRows(claim.CostRows(), c.want);
   }
   EXPECT_EQ(Claim(0, 1000).CostRows()[1].Label, "Fahrtkosten Bonn - Köln - Bonn\n1000 km je 0,20 €/km");
   EXPECT_EQ(Claim(0, 1000).CostRows()[1].Value, "130,00 €");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "claim_test_helpers.h"
 #include "core/clock.h"
 #include "core/registries.h"
 #include "support/pdf_tools.h"
@@ -14,24 +15,16 @@ namespace claims {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::sys_days;
-using namespace std::chrono_literals;
+using claimstest::ExpectRows;
+using claimstest::Items;
+using testsupport::SampleNow;
 
-// 10 March 2026, noon UTC.
-core::Clock::time_point Today() { return sys_days{std::chrono::year{2026} / 3 / 10} + 12h; }
-
+// The interpreter Dilara Yıldız (a dotless ı in her name) from Nordstadt.
 core::UserData Interpreter(bool vat = false) {
-  core::UserData u;
+  core::UserData u = claimstest::Claimant(vat);
   u.FirstName = "Dilara";
   u.LastName = "Yıldız";
-  u.BirthDate.text = "01.02.1975";
-  u.IBAN.text = "DE89370400440532013000";
-  u.TaxNumber = "12/345/67890";
-  u.VAT = vat;
-  u.HomeAddress = "Hauptstraße 5";
   u.HomeCity = "Nordstadt";
-  u.HomeZip = "53111";
-  u.EMail.text = "dilara@example.org";
   return u;
 }
 
@@ -52,15 +45,10 @@ TranslatorAccounting Claim(double minutes, double travelMinutes = 0, double km =
   return c;
 }
 
-std::string Items(const TranslatorAccounting& c) { return invoice::toItemsString(c.Positions()); }
-
-void ExpectRows(const std::vector<pdf::CostRow>& rows, const std::vector<pdf::CostRow>& want) {
-  ASSERT_EQ(rows.size(), want.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].Label, want[i].Label) << i;
-    EXPECT_EQ(rows[i].Value, want[i].Value) << i;
-    EXPECT_EQ(rows[i].Bold, want[i].Bold) << i;
-  }
+// The same claim with its kilometres marked as typed by hand.
+TranslatorAccounting Manual(TranslatorAccounting c) {
+  c.Service.DistanceManual = true;
+  return c;
 }
 
 TEST(TranslatorService, QuarterHoursRoundUp) {
@@ -109,10 +97,6 @@ TEST(TranslatorService, ThreeHourCapServiceFirst) {
 }
 
 TEST(TranslatorAccounting, TravelCostsSumsAndItems) {
-  auto manual = [](TranslatorAccounting c) {
-    c.Service.DistanceManual = true;
-    return c;
-  };
   struct Case {
     const char* name;
     TranslatorAccounting claim;
@@ -126,15 +110,15 @@ TEST(TranslatorAccounting, TravelCostsSumsAndItems) {
        "Fahrtkosten Nordstadt - Hafenort - Nordstadt", "0 km je 0,20 €/km"},
       {"0 min: no fee item", Claim(0, 60, 10), "2,00 €", "48,50 €", "rz:46.50,fk:2.00:10", false,
        "Fahrtkosten Nordstadt - Hafenort - Nordstadt", "10 km je 0,20 €/km"},
-      {"transit ignores the kilometres left over", manual(Claim(60, 60, 50, "transit", 7.8)), "7,80 €", "147,30 €",
+      {"transit ignores the kilometres left over", Manual(Claim(60, 60, 50, "transit", 7.8)), "7,80 €", "147,30 €",
        "ho:93.00,rz:46.50,oe:7.80", false, "Öffentliche Verkehrsmittel", ""},
-      {"bike by hand", manual(Claim(60, 30, 12, "bike")), "2,40 €", "118,65 €", "ho:93.00,rz:23.25,fk:2.40:12", true,
+      {"bike by hand", Manual(Claim(60, 30, 12, "bike")), "2,40 €", "118,65 €", "ho:93.00,rz:23.25,fk:2.40:12", true,
        "*Fahrtkosten Nordstadt - Hafenort - Nordstadt", "12 km je 0,20 €/km"},
       {"car 700 km is capped silently", Claim(60, 0, 700), "130,00 €", "223,00 €", "ho:93.00,fk:130.00:700", false,
        "Fahrtkosten Nordstadt - Hafenort - Nordstadt", "700 km je 0,20 €/km"},
       {"the empty mode is the car", Claim(60, 0, 30, "", 9), "6,00 €", "99,00 €", "ho:93.00,fk:6.00:30", false,
        "Fahrtkosten Nordstadt - Hafenort - Nordstadt", "30 km je 0,20 €/km"},
-      {"manual needs kilometres", manual(Claim(60)), "0,00 €", "93,00 €", "ho:93.00", false,
+      {"manual needs kilometres", Manual(Claim(60)), "0,00 €", "93,00 €", "ho:93.00", false,
        "Fahrtkosten Nordstadt - Hafenort - Nordstadt", "0 km je 0,20 €/km"},
   };
   for (const auto& c : cases) {
@@ -147,7 +131,7 @@ TEST(TranslatorAccounting, TravelCostsSumsAndItems) {
     EXPECT_EQ(c.claim.TravelCostDetail(), c.detail);
   }
   // The bicycle item carries the stored manual flag; the fare keeps its own decimals and unit.
-  auto bike = manual(Claim(60, 30, 12, "bike")).Positions();
+  auto bike = Manual(Claim(60, 30, 12, "bike")).Positions();
   EXPECT_TRUE(bike.back().Manual);
   EXPECT_EQ(bike.back().Km, 12);
   EXPECT_EQ(Claim(0, 0, 0, "transit", 7.8).Service.TravelCostAmount().Prec, 2);
@@ -205,17 +189,9 @@ TEST(TranslatorAccounting, InvoiceNumberTaxIDAndPayload) {
 }
 
 TEST(TranslatorService, ChecksInOrder) {
-  core::PinnedClock pin(Today());
-  auto with = [](auto change) {
-    TranslatorService s = Claim(60, 30, 10).Service;
-    change(s);
-    return s.validationError();
-  };
+  core::PinnedClock pin(SampleNow());
   // Each step breaks its own check and every later one, so the order shows.
-  struct Case {
-    std::string want;
-    std::function<void(TranslatorService&)> change;
-  } cases[] = {
+  claimstest::ExpectChecks<TranslatorService>(Claim(60, 30, 10).Service, {
       {"", [](TranslatorService&) {}},
       {"Bitte wählen Sie das Bestätigungsschreiben der Schule als Datei aus.",
        [](TranslatorService& s) {
@@ -269,8 +245,7 @@ TEST(TranslatorService, ChecksInOrder) {
        }},
       {"Die Kosten für öffentliche Verkehrsmittel dürfen nicht negativ sein.",
        [](TranslatorService& s) { s.PublicTransit = Euro(-0.01); }},
-  };
-  for (const auto& c : cases) EXPECT_EQ(with(c.change), c.want);
+  });
 }
 
 TEST(TravelModeFromLabel, LabelsToKeys) {
@@ -287,10 +262,6 @@ TEST(TravelModeFromLabel, LabelsToKeys) {
 
 TEST(TranslatorAccounting, CostRows) {
   const std::string route = "Fahrtkosten Nordstadt - Hafenort - Nordstadt";
-  auto manual = [](TranslatorAccounting c) {
-    c.Service.DistanceManual = true;
-    return c;
-  };
   struct Case {
     const char* name;
     TranslatorAccounting claim;
@@ -323,7 +294,7 @@ TEST(TranslatorAccounting, CostRows) {
         {route + "\n0 km je 0,20 €/km", "0,00 €", false},
         {"Summe:", "93,00 €", true}}},
       {"kilometres by hand",
-       manual(Claim(60, 0, 57)),
+       Manual(Claim(60, 0, 57)),
        {{"Honorar\n1,00 Std. je 93,- €", "93,00 €", false},
         {"Anfahrt\n0,00 Std. je 46,50 €", "0,00 €", false},
         {"*" + route + "\n57 km je 0,20 €/km", "11,40 €", false},
@@ -348,7 +319,7 @@ TEST(TranslatorAccounting, PDFData) {
   EXPECT_EQ(d.InvoiceNumber, "2026-03-05");
   EXPECT_EQ(d.Purpose, "");
   EXPECT_EQ(d.Name, "Dilara Yıldız");
-  EXPECT_EQ(d.Address, "Hauptstraße 5, 53111 Nordstadt");
+  EXPECT_EQ(d.Address, "Lindenweg 5, 54321 Nordstadt");
   EXPECT_EQ(d.IBAN, c.User.IBAN.String());
   EXPECT_EQ(d.TaxNumber, "") << "printed as stored, no substitute";
   EXPECT_TRUE(d.ManualKm);
@@ -373,7 +344,7 @@ TEST(TranslatorAccounting, ContactFromTheServiceTable) {
 
 TEST(TranslatorAccounting, SaveDocument) {
   core::initRegistries();
-  core::PinnedClock pin(Today());
+  core::PinnedClock pin(SampleNow());
   TranslatorAccounting c = Claim(90, 120, 40);
   c.Service.Remarks = "Bitte an die Schulleitung weiterleiten.";
   // Blanks, umlauts, quotes and a leading "-": handed on exactly as chosen.
@@ -411,7 +382,7 @@ class TranslatorDocuments : public ::testing::Test {
     c.Service.Remarks = "Elterngespräch";
     return c;
   }
-  core::PinnedClock pin{Today()};
+  core::PinnedClock pin{SampleNow()};
   fs::path dir = testutil::TempDir("translator-documents");
 };
 
@@ -422,12 +393,12 @@ TEST_F(TranslatorDocuments, PDFAndXML) {
   std::vector<std::string> want{(dir / "Honorarabrechnung.pdf").string(), (dir / "Honorarabrechnung.xml").string(),
                                 c.Service.ConfirmationLetterPath};
   EXPECT_EQ(*files, want);
-  std::string text = pdftest::PDFText(want[0]);
-  for (const char* s : {"Honorarkostenabrechnung", "für den Einsatz als Dolmetscher", "Daniel Dolmetsch",
-                        "Grundschule am Park, am 05.03.2026", "1,50 Std. je 93,- €", "139,50 €", "1,50 Std. je 46,50 €",
-                        "69,75 €", "*Fahrtkosten Nordstadt - Hafenort - Nordstadt", "40 km je 0,20 €/km", "8,00 €",
-                        "Summe:", "217,25 €", "Bestätigungsschreiben der Schule", "Elterngespräch"})
-    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  testutil::ExpectContains(pdftest::PDFText(want[0]),
+                           {"Honorarkostenabrechnung", "für den Einsatz als Dolmetscher", "Daniel Dolmetsch",
+                            "Grundschule am Park, am 05.03.2026", "1,50 Std. je 93,- €", "139,50 €",
+                            "1,50 Std. je 46,50 €", "69,75 €", "*Fahrtkosten Nordstadt - Hafenort - Nordstadt",
+                            "40 km je 0,20 €/km", "8,00 €", "Summe:", "217,25 €", "Bestätigungsschreiben der Schule",
+                            "Elterngespräch"});
   EXPECT_EQ(pdftest::DecodeQR(want[0], 1), *c.QRCodeText());
   EXPECT_EQ(testutil::ValidateUBLInvoice(want[1]), "");
   std::string xml = testutil::ReadFile(want[1]);
@@ -441,14 +412,14 @@ TEST_F(TranslatorDocuments, ODT) {
   ASSERT_TRUE(files) << files.error().message();
   std::vector<std::string> want{(dir / "Honorarabrechnung.odt").string(), c.Service.ConfirmationLetterPath};
   EXPECT_EQ(*files, want);
-  auto content = testutil::RunCommand("unzip -p '" + want[0] + "' content.xml");
-  ASSERT_EQ(content.exitCode, 0) << content.output;
-  for (const char* s : {"Daniel Dolmetsch", "Grundschule am Park", "05.03.2026", "2026-03-05", "1,50 Std.", "93,-", "46,50",
-                        "139,50 €", "69,75 €", "*Fahrtkosten Nordstadt - Hafenort - Nordstadt", "40 km je 0,20 €/km",
-                        "8,00 €", "Summe (netto)", "217,25 €", "zzgl. 19% MwSt.", "41,28 €", "258,53 €",
-                        "Kilometerangabe manuell erfasst", "Elterngespräch", "Dilara Yıldız"})
-    EXPECT_NE(content.output.find(s), std::string::npos) << s;
-  EXPECT_EQ(content.output.find("{{"), std::string::npos) << "every placeholder is filled";
+  auto content = testutil::ODTContent(want[0]);
+  ASSERT_TRUE(content) << content.error();
+  testutil::ExpectContains(*content, {"Daniel Dolmetsch", "Grundschule am Park", "05.03.2026", "2026-03-05", "1,50 Std.",
+                                      "93,-", "46,50", "139,50 €", "69,75 €",
+                                      "*Fahrtkosten Nordstadt - Hafenort - Nordstadt", "40 km je 0,20 €/km", "8,00 €",
+                                      "Summe (netto)", "217,25 €", "zzgl. 19% MwSt.", "41,28 €", "258,53 €",
+                                      "Kilometerangabe manuell erfasst", "Elterngespräch", "Dilara Yıldız"});
+  EXPECT_EQ(content->find("{{"), std::string::npos) << "every placeholder is filled";
 }
 
 }  // namespace

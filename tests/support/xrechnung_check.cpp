@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "support/testutil.h"
 
@@ -110,6 +113,15 @@ XRechnungCheckResult CheckXRechnung(const std::vector<std::string>& files) {
     result.report += "validate.sh did not check every file (exit code " + std::to_string(run.exitCode) +
                      "):\n" + run.output;
   return result;
+}
+
+void ExpectXRechnungRules(const std::vector<std::string>& files) {
+  if (auto why = XRechnungCheckUnavailable(); !why.empty()) {
+    std::cout << why << "\n";
+    return;
+  }
+  auto check = CheckXRechnung(files);
+  EXPECT_TRUE(check.ok) << check.report;
 }
 
 XRechnungCheckResult CheckXRechnungTexts(const std::vector<std::pair<std::string, std::string>>& named) {

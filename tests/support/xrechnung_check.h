@@ -27,6 +27,10 @@ struct XRechnungCheckResult {
 };
 XRechnungCheckResult CheckXRechnung(const std::vector<std::string>& files);
 
+// The three lines above as one: expects every file to pass where the checker can run here; where
+// it cannot, says why on stdout and checks nothing.
+void ExpectXRechnungRules(const std::vector<std::string>& files);
+
 // Writes each (file name, XML) into ORBEK_TEST_OUTPUT/xrechnung when that is set (else a temporary
 // folder) and checks them all with CheckXRechnung.
 XRechnungCheckResult CheckXRechnungTexts(const std::vector<std::pair<std::string, std::string>>& named);

@@ -1,7 +1,7 @@
 #pragma once
 // What every claim-form test needs: a themed 512 × 660 window, a private profile store, a pinned
-// clock, a fake routing service, the save panel answering with a path, and helpers to find,
-// type into and click the form's widgets.
+// clock, a fake routing service, the save panel answering with a path, helpers to find, type into
+// and click the form's widgets, and the steps from "create" to the files on disk.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "screens/widgets/panels.h"
 #include "screens/widgets/theme.h"
 #include "support/fake_routing.h"
+#include "support/pdf_tools.h"
+#include "support/sample_profile.h"
 #include "support/shell_gui.h"
 #include "support/testutil.h"
 #include "support/widgets_qt.h"
@@ -31,10 +34,12 @@ using namespace std::chrono_literals;  // every claim test times its fakes
 
 namespace claimtest {
 
-// 10 March 2026, noon UTC: claim dates from early September 2025 to 12 March 2026 pass.
-inline core::Clock::time_point Today() {
-  return std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + 12h;
-}
+// One keystroke sequence of a live-check table and the hint it leaves ("" = none shown).
+struct HintStep {
+  const char* field;
+  QString value;
+  std::string hint;
+};
 
 class ClaimFormTest : public ::testing::Test {
  protected:
@@ -49,12 +54,7 @@ class ClaimFormTest : public ::testing::Test {
     routing.SetPlace("Bonn", 9.74, 52.36);
     routing.SetRoute(60000, 2700);
     dir = testutil::TempDir("orbek-claim");
-    screens::setSavePanel([this](const screens::PanelRequest& r) -> screens::PanelResult {
-      panelRequests.push_back(r);
-      if (panelError) return core::Fail(*panelError);
-      if (!panelPath) return std::optional<std::string>();
-      return std::optional<std::string>(*panelPath);
-    });
+    screens::setSavePanel(answering(panelRequests, panelPath, panelError));
     window.resize(512, 660);
     window.show();
   }
@@ -72,6 +72,26 @@ class ClaimFormTest : public ::testing::Test {
   }
 
   virtual core::UserData user() const { return shelltest::completeProfile(); }
+  // The complete profile with another home.
+  static core::UserData livingAt(const char* address, const char* zip, const char* city) {
+    core::UserData u = shelltest::completeProfile();
+    u.HomeAddress = address;
+    u.HomeZip = zip;
+    u.HomeCity = city;
+    return u;
+  }
+
+  // A save or open panel that records each request and answers with path (nothing = cancelled)
+  // or fails with error.
+  static screens::Panel answering(std::vector<screens::PanelRequest>& requests, std::optional<std::string>& path,
+                                  std::optional<std::string>& error) {
+    return [requests = &requests, path = &path, error = &error](const screens::PanelRequest& r) -> screens::PanelResult {
+      requests->push_back(r);
+      if (*error) return core::Fail(**error);
+      if (!*path) return std::optional<std::string>();
+      return std::optional<std::string>(**path);
+    };
+  }
 
   template <class T = QWidget>
   T* child(const char* name) {
@@ -87,12 +107,23 @@ class ClaimFormTest : public ::testing::Test {
     QTest::keyClick(e, Qt::Key_Delete);
     widgetstest::typeText(e, text);
   }
+  // Scrolls the page to the button first, as a user would, so the click lands on it.
   void click(const char* name) {
     auto* b = child<QAbstractButton>(name);
     ASSERT_NE(b, nullptr) << name;
     shelltest::settle();  // a section shown just now gets its geometry first
+    auto* area = child<QScrollArea>("pageScroll");
+    if (area && area->widget() && area->widget()->isAncestorOf(b)) {
+      area->ensureWidgetVisible(b);
+      QApplication::processEvents();
+    }
     // Near the left edge: a radio button or check box takes clicks only on its mark and text.
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+  }
+  // A travel option ("Eigener PKW") of the travel choice.
+  void travel(const char* option) {
+    click(("travel:" + std::string(option)).c_str());
+    shelltest::settle();
   }
   QString text(const char* name) {
     if (auto* e = entry(name)) return e->text();
@@ -103,6 +134,19 @@ class ClaimFormTest : public ::testing::Test {
     QWidget* w = child(name);
     return w && w->isVisibleTo(&window);
   }
+  // The live check's message; the label hides itself (keeping its last text) while the check passes.
+  QString hint() { return shown("formHint") ? child<QLabel>("formHint")->text() : QString(); }
+  bool createEnabled() { return child<QPushButton>("createButton")->isEnabled(); }
+  QString net() { return child<QLabel>("summaryNet")->text(); }
+  QString total() { return child<QLabel>("summaryTotal")->text(); }
+  std::size_t lookups() const { return routing.DirectionsRequests().size(); }
+  // Types each step's value and expects its hint.
+  void expectHints(std::initializer_list<HintStep> steps) {
+    for (const auto& s : steps) {
+      type(s.field, s.value);
+      EXPECT_EQ(hint().toStdString(), s.hint) << s.field << " = " << s.value.toStdString();
+    }
+  }
   static QWidget* topLevel(const char* name) {
     for (auto* w : QApplication::topLevelWidgets())
       if (w->objectName() == QString::fromUtf8(name) && w->isVisible()) return w;
@@ -110,7 +154,7 @@ class ClaimFormTest : public ::testing::Test {
   }
   static QWidget* waitFor(const char* name, int ms = 10000) {
     QWidget* w = nullptr;
-    QTest::qWaitFor([&] { return (w = topLevel(name)) != nullptr; }, ms);
+    (void)QTest::qWaitFor([&] { return (w = topLevel(name)) != nullptr; }, ms);
     return w;
   }
   // Clicks a button of a visible top-level dialog.
@@ -128,7 +172,41 @@ class ClaimFormTest : public ::testing::Test {
     return box ? box->text() : QStringLiteral("<no dialog>");
   }
 
-  core::PinnedClock clock{Today()};
+  // The routing service answers only after 8 s: clicking button ends in the failure dialog within
+  // the lookup's time limit.
+  void expectSlowLookupFails(const char* button) {
+    routing.SetDirectionsResponse(fake::FakeResponse{200, "{}", "application/json", 8000ms});
+    auto start = std::chrono::steady_clock::now();
+    click(button);
+    ASSERT_NE(waitFor("lookupFailedDialog", 15000), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+  }
+
+  // Picks a card of the delivery dialog ("deliveryChoicePdf", "deliveryChoiceOdt").
+  static void chooseDelivery(const char* choice) {
+    QWidget* delivery = waitFor("deliveryDialog");
+    ASSERT_NE(delivery, nullptr);
+    auto* card = delivery->findChild<QWidget*>(QLatin1String(choice));
+    ASSERT_NE(card, nullptr) << choice;
+    QTest::mouseClick(card->findChild<QPushButton*>("deliveryChoiceButton"), Qt::LeftButton);
+    shelltest::settle();
+  }
+  // "Erstellen", then the delivery choice.
+  void create(const char* choice) {
+    ASSERT_TRUE(createEnabled()) << text("formHint").toStdString();
+    click("createButton");
+    chooseDelivery(choice);
+  }
+  // Create with the save panel answering path, the e-mail declined; returns the PDF's text ("" for
+  // the ODT).
+  std::string createAndSave(const std::filesystem::path& path, bool pdf = true) {
+    panelPath = path.string();
+    create(pdf ? "deliveryChoicePdf" : "deliveryChoiceOdt");
+    EXPECT_TRUE(answer("emailOfferDialog", "noButton"));
+    return pdf ? pdftest::PDFText(path) : std::string();
+  }
+
+  core::PinnedClock clock{testsupport::SampleNow()};  // claim dates from early September 2025 to 12 March 2026 pass
   shelltest::TempStore store;
   fake::FakeRouting routing;
   QMainWindow window;

@@ -3,35 +3,20 @@
 #include <QPushButton>
 
 #include "coaching_fixture.h"
-#include "screens/claims/registry.h"
-#include "screens/user/main_screen.h"
-#include "screens/user/preferences.h"
-#include "support/mailer_fakes.h"
-#include "support/pdf_tools.h"
-#include "support/xrechnung_check.h"
+#include "screens/claims/end_to_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
 
-class CoachingEndToEnd : public claimtest::CoachingFormTest {
+class CoachingEndToEnd : public claimtest::EndToEnd<claimtest::CoachingFormTest> {
  protected:
-  core::UserData user() const override {
-    core::UserData u = shelltest::completeProfile();
-    u.HomeAddress = "Kaiserstraße 1";
-    u.HomeZip = "53721";
-    u.HomeCity = "Siegburg";
-    return u;
-  }
+  CoachingEndToEnd() : EndToEnd("claims/coaching") {}
+  core::UserData user() const override { return livingAt("Kaiserstraße 1", "53721", "Siegburg"); }
   void SetUp() override {
-    CoachingFormTest::SetUp();
+    EndToEnd::SetUp();
     routing.SetPlace("Gesamtschule Beuel, 53225, Bonn", 9.74, 52.36);
     routing.SetRoute(30000, 1800);  // 60 km there and back
-    screens::setUserPreferences(user());
-    screens::registerClaimScreens();
-    screens::ShowMainScreen(&window, screens::GetUserPreferences());
-    shelltest::settle();
   }
 
   void openFromMainScreen() {
@@ -45,11 +30,7 @@ class CoachingEndToEnd : public claimtest::CoachingFormTest {
   // user types 48 over it.
   void fillSupervision() {
     openFromMainScreen();
-    type("entry:Auftragsnummer", "A-17");
-    choose("coachingType", "Supervision");
-    choose("coachingSetting", "Gruppensitzung");
-    choose("coachingClient", "Führungskraft");
-    type("entry:Datum", "05.03.2026");
+    fillOrder();
     auto* school = qobject_cast<addons::CompletionEntry*>(entry("schoolEntry"));
     ASSERT_NE(school, nullptr);
     school->setFocus();
@@ -70,29 +51,11 @@ class CoachingEndToEnd : public claimtest::CoachingFormTest {
   // A Dreieckscoaching at a school typed by hand, by public transport.
   void fillTriangle() {
     openFromMainScreen();
-    type("entry:Auftragsnummer", "B-4");
-    choose("coachingType", "Dreieckscoaching");
-    choose("coachingSetting", "Einzelsitzung");
-    choose("coachingClient", "Lehrkraft");
-    type("entry:Datum", "09.03.2026");
-    type("schoolEntry", kSchool);
-    type("entry:PLZ", "53225");
-    type("entry:Ort", "Bonn");
+    fillAssignment(kSchool, "53225", "Bonn", {"B-4", "Dreieckscoaching", "Einzelsitzung", "Lehrkraft", "09.03.2026"});
     type("invoiceNumber", "RE-2026-7");
     type("entry:Dauer", "60");
     travel("Öffentliche Verkehrsmittel");
     type("entry:Kosten ÖPNV", "8,40");
-  }
-
-  void create(const char* choice) {
-    ASSERT_TRUE(child<QPushButton>("createButton")->isEnabled()) << text("formHint").toStdString();
-    click("createButton");
-    QWidget* delivery = waitFor("deliveryDialog");
-    ASSERT_NE(delivery, nullptr);
-    auto* card = delivery->findChild<QWidget*>(QLatin1String(choice));
-    ASSERT_NE(card, nullptr);
-    QTest::mouseClick(card->findChild<QPushButton*>("deliveryChoiceButton"), Qt::LeftButton);
-    shelltest::settle();
   }
 
   // The claim as the form stores it, with the profile as the main screen read it back.
@@ -113,132 +76,64 @@ class CoachingEndToEnd : public claimtest::CoachingFormTest {
     c.Service.Remarks = "Zwei Sitzungen & ein Vorgespräch.";
     return c;
   }
-
-  static void keep(const fs::path& file) {
-    if (auto out = testutil::OutputDir("claims/coaching"))
-      fs::copy_file(file, *out / file.filename(), fs::copy_options::overwrite_existing);
-  }
 };
 
 TEST_F(CoachingEndToEnd, PDFAndXML) {
   fillSupervision();
-  fs::path pdf = dir / "Supervisionabrechnung-2026-03-10.pdf";
-  panelPath = pdf.string();
-  std::vector<std::vector<std::string>> calls;
-  {
-    testutil::FakePrograms fakes;
-    fakes.Add("xdg-mime", 0, "thunderbird.desktop\n");
-    fakes.Add("thunderbird");
-    create("deliveryChoicePdf");
-    ASSERT_EQ(panelRequests.size(), 1u);
-    EXPECT_EQ(panelRequests[0].title, "Honorarabrechnung speichern");
-    EXPECT_EQ(panelRequests[0].proposedName, "Supervisionabrechnung-2026-03-10.pdf");
-    EXPECT_EQ(panelRequests[0].filterName, "Dokument");
-    EXPECT_EQ(panelRequests[0].extensions, Args{"pdf"});
-    EXPECT_TRUE(dialogText("emailOfferDialog").contains("Clara Coach"));
-    ASSERT_TRUE(answer("emailOfferDialog", "yesButton"));
-    calls = fakes.WaitForCalls("thunderbird", 1);
-  }
+  auto sent = send(true, "Supervisionabrechnung-2026-03-10", "Honorarabrechnung speichern", "Clara Coach");
+  ASSERT_TRUE(sent);
   EXPECT_NE(child("claimCoaching"), nullptr) << "the main screen is shown again";
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document, sent->xml})), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("clara.coach@orbek-institut.example"), std::string::npos);
+  EXPECT_NE(sent->call[1].find("subject='Honorarabrechnung A-17'"), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("meine Honorarabrechnung"), std::string::npos);
 
-  fs::path xml = dir / "Supervisionabrechnung-2026-03-10.xml";
-  ASSERT_TRUE(fs::exists(pdf));
-  ASSERT_TRUE(fs::exists(xml));
-  EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all, fs::perms(0644));
-  EXPECT_EQ(fs::status(xml).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].size(), 2u);
-  EXPECT_NE(calls[0][1].find("attachment='file://" + pdf.string() + ",file://" + xml.string() + "'"), std::string::npos)
-      << calls[0][1];
-  EXPECT_NE(calls[0][1].find("clara.coach@orbek-institut.example"), std::string::npos);
-  EXPECT_NE(calls[0][1].find("subject='Honorarabrechnung A-17'"), std::string::npos) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("meine Honorarabrechnung"), std::string::npos);
+  std::string body = expectPDF(
+      sent->document,
+      {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision", "z. H. Clara Coach", "Auftragnehmer/Auftragnehmerin",
+       "Erika Musterfrau", "Verwendungszweck:", "A-17", "Gesamtschule Beuel, am 05.03.2026", "1,50 Std. je 80,- €",
+       "120,00 €", "*Fahrtkosten Siegburg - Bonn - Siegburg", "48 km je 0,20 €/km", "9,60 €", "Summe:", "129,60 €",
+       "Kilometerangabe manuell erfasst", "Zwei Sitzungen & ein Vorgespräch.", "Der Rechnungsbetrag ist sofort fällig."},
+      *expectedSupervision().QRCodeText());
+  testutil::ExpectLacks(body, {"Dolmetscher", "Bestätigungsschreiben"});
 
-  std::string body = pdftest::PDFText(pdf);
-  for (const char* want :
-       {"Honorarkostenabrechnung", "Coaching/Mediation/Supervision", "z. H. Clara Coach", "Auftragnehmer/Auftragnehmerin",
-        "Erika Musterfrau", "Verwendungszweck:", "A-17", "Gesamtschule Beuel, am 05.03.2026", "1,50 Std. je 80,- €",
-        "120,00 €", "*Fahrtkosten Siegburg - Bonn - Siegburg", "48 km je 0,20 €/km", "9,60 €", "Summe:", "129,60 €",
-        "Kilometerangabe manuell erfasst", "Zwei Sitzungen & ein Vorgespräch.",
-        "Der Rechnungsbetrag ist sofort fällig."})
-    EXPECT_NE(body.find(want), std::string::npos) << want << "\n" << body;
-  for (const char* never : {"Dolmetscher", "Bestätigungsschreiben"})
-    EXPECT_EQ(body.find(never), std::string::npos) << never << "\n" << body;
-  EXPECT_EQ(pdftest::DecodeQR(pdf, 1), *expectedSupervision().QRCodeText());
-
-  EXPECT_EQ(testutil::ValidateUBLInvoice(xml), "");
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung({xml.string()});
-    EXPECT_TRUE(check.ok) << check.report;
-  } else {
-    std::cout << "official XRechnung rules not run: " << why << "\n";
-  }
-  keep(pdf);
-  keep(xml);
-  pdftest::SaveForInspection(testutil::ReadFile(pdf), "coaching-supervision");
+  EXPECT_EQ(testutil::ValidateUBLInvoice(sent->xml), "");
+  testsupport::ExpectXRechnungRules({sent->xml.string()});
+  pdftest::SaveForInspection(testutil::ReadFile(sent->document), "coaching-supervision");
 }
 
 TEST_F(CoachingEndToEnd, ODT) {
   fillTriangle();
-  fs::path odt = dir / "Dreieckscoachingabrechnung-2026-03-10.odt";
-  panelPath = odt.string();
-  std::vector<std::vector<std::string>> calls;
-  {
-    testutil::FakePrograms fakes;
-    fakes.Add("xdg-mime", 0, "thunderbird.desktop\n");
-    fakes.Add("thunderbird");
-    create("deliveryChoiceOdt");
-    ASSERT_EQ(panelRequests.size(), 1u);
-    EXPECT_EQ(panelRequests[0].title, "Honorarabrechnung speichern");
-    EXPECT_EQ(panelRequests[0].proposedName, "Dreieckscoachingabrechnung-2026-03-10.odt");
-    EXPECT_EQ(panelRequests[0].extensions, Args{"odt"});
-    ASSERT_TRUE(answer("emailOfferDialog", "yesButton"));
-    calls = fakes.WaitForCalls("thunderbird", 1);
-  }
-  ASSERT_TRUE(fs::exists(odt));
-  EXPECT_EQ(fs::status(odt).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_NE(calls[0][1].find("attachment='file://" + odt.string() + "'"), std::string::npos) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("subject='Honorarabrechnung RE-2026-7'"), std::string::npos) << calls[0][1];
-  keep(odt);
+  auto sent = send(false, "Dreieckscoachingabrechnung-2026-03-10", "Honorarabrechnung speichern", "Clara Coach");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document})), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("subject='Honorarabrechnung RE-2026-7'"), std::string::npos) << sent->call[1];
 
-  auto content = testutil::RunCommand("unzip -p '" + odt.string() + "' content.xml");
-  ASSERT_EQ(content.exitCode, 0) << content.output;
-  for (const char* want : {"Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin", "RE-2026-7", "B-4",
-                           "Friedensschule, am 09.03.2026", "1,00 Std. je 80,- €", "80,00 €",
-                           "Fahrtkosten Siegburg - Bonn - Siegburg", "0 km je 0,20 €/km", "8,40 €", "88,40 €",
-                           "Der Rechnungsbetrag ist sofort fällig."})
-    EXPECT_NE(content.output.find(want), std::string::npos) << want;
-  for (const char* never : {"Dolmetscher", "Bestätigungsschreiben", "*Fahrtkosten", "Kilometerangabe manuell"})
-    EXPECT_EQ(content.output.find(never), std::string::npos) << never;
+  auto content = testutil::ODTContent(sent->document);
+  ASSERT_TRUE(content) << content.error();
+  testutil::ExpectContains(*content, {"Coaching/Mediation/Supervision", "Auftragnehmer/Auftragnehmerin", "RE-2026-7",
+                                      "B-4", "Friedensschule, am 09.03.2026", "1,00 Std. je 80,- €", "80,00 €",
+                                      "Fahrtkosten Siegburg - Bonn - Siegburg", "0 km je 0,20 €/km", "8,40 €",
+                                      "88,40 €", "Der Rechnungsbetrag ist sofort fällig."});
+  testutil::ExpectLacks(*content, {"Dolmetscher", "Bestätigungsschreiben", "*Fahrtkosten", "Kilometerangabe manuell"});
 
   // What LibreOffice makes of it, as a page to look at.
-  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode != 0) GTEST_SKIP() << "LibreOffice not installed";
-  fs::path out = dir / "converted";
-  auto conv = testutil::RunCommand("cd '" + dir.string() + "' && HOME='" + dir.string() +
-                                   "' soffice --headless --convert-to pdf --outdir '" + out.string() + "' '" +
-                                   odt.string() + "'");
-  ASSERT_EQ(conv.exitCode, 0) << conv.output;
-  fs::path converted = out / "Dreieckscoachingabrechnung-2026-03-10.pdf";
-  ASSERT_TRUE(fs::exists(converted)) << conv.output;
-  std::string text = pdftest::PDFText(converted);
-  for (const char* want : {"Auftragnehmer/Auftragnehmerin", "Coaching/Mediation/Supervision", "88,40 €"})
-    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-  pdftest::SaveForInspection(testutil::ReadFile(converted), "coaching-odt-as-pdf");
+  if (!testutil::SofficeAvailable()) GTEST_SKIP() << "LibreOffice not installed";
+  auto converted = testutil::SofficeConvert({sent->document}, dir, "pdf");
+  ASSERT_TRUE(converted) << converted.error();
+  testutil::ExpectContains(pdftest::PDFText(converted->front()),
+                           {"Auftragnehmer/Auftragnehmerin", "Coaching/Mediation/Supervision", "88,40 €"});
+  pdftest::SaveForInspection(testutil::ReadFile(converted->front()), "coaching-odt-as-pdf");
 }
 
 TEST_F(CoachingEndToEnd, PDFInAFolderThatCannotBeWritten) {
   fillTriangle();
-  panelPath = (dir / "fehlt" / "Dreieckscoachingabrechnung.pdf").string();
-  create("deliveryChoicePdf");
-  QString message = dialogText("claimErrorDialog");
-  EXPECT_TRUE(message.startsWith("PDF konnte nicht gespeichert werden.\n")) << message.toStdString();
-  EXPECT_EQ(qobject_cast<QMessageBox*>(topLevel("claimErrorDialog"))->icon(), QMessageBox::Information);
-  ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
+  expectSaveFails(dir / "fehlt" / "Dreieckscoachingabrechnung.pdf", true, "PDF konnte nicht gespeichert werden.\n");
   EXPECT_EQ(text("entry:Auftragsnummer"), "B-4") << "the form keeps every text";
   EXPECT_EQ(text("entry:Kosten ÖPNV"), "8,40");
   EXPECT_EQ(select("coachingType")->currentText(), "Dreieckscoaching");
-  EXPECT_EQ(topLevel("emailOfferDialog"), nullptr);
 }
 
 TEST_F(CoachingEndToEnd, CreateStoresTheProfileAgainAndBackLeaves) {

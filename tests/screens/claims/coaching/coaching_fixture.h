@@ -11,6 +11,13 @@
 
 namespace claimtest {
 
+// The order part of the form: its number, the three selects and the date.
+struct CoachingOrder {
+  QString number = "A-17";
+  QString type = "Supervision", setting = "Gruppensitzung", client = "Führungskraft";
+  QString date = "05.03.2026";
+};
+
 class CoachingFormTest : public ClaimFormTest {
  protected:
   void SetUp() override {
@@ -40,34 +47,23 @@ class CoachingFormTest : public ClaimFormTest {
     box->setFocus();
     box->setCurrentIndex(i);
   }
+  using Order = CoachingOrder;
+  void fillOrder(const Order& o = {}) {
+    type("entry:Auftragsnummer", o.number);
+    choose("coachingType", o.type);
+    choose("coachingSetting", o.setting);
+    choose("coachingClient", o.client);
+    type("entry:Datum", o.date);
+  }
   // Everything that opens the invoice section; the school is one the database does not know, so
   // no completion list opens.
-  void fillAssignment(const QString& school = kSchool, const QString& zip = "53225", const QString& city = "Bonn") {
-    type("entry:Auftragsnummer", "A-17");
-    choose("coachingType", "Supervision");
-    choose("coachingSetting", "Gruppensitzung");
-    choose("coachingClient", "Führungskraft");
-    type("entry:Datum", "05.03.2026");
+  void fillAssignment(const QString& school = kSchool, const QString& zip = "53225", const QString& city = "Bonn",
+                      const Order& order = {}) {
+    fillOrder(order);
     type("schoolEntry", school);
     type("entry:PLZ", zip);
     type("entry:Ort", city);
   }
-  // Clicks a travel option on its round indicator: a radio button takes clicks on its indicator
-  // and label only, not on the empty rest of its row.
-  void travel(const char* option) {
-    auto* b = child<QAbstractButton>((std::string("travel:") + option).c_str());
-    ASSERT_NE(b, nullptr) << option;
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2));
-  }
-  bool createEnabled() { return child<QPushButton>("createButton")->isEnabled(); }
-  // The hint as the user sees it: the label hides itself (keeping its last text) when empty.
-  QString hint() {
-    auto* l = child<QLabel>("formHint");
-    return l->isHidden() ? QString() : l->text();
-  }
-  QString net() { return child<QLabel>("summaryNet")->text(); }
-  QString total() { return child<QLabel>("summaryTotal")->text(); }
-  std::size_t lookups() const { return routing.DirectionsRequests().size(); }
 
   static constexpr const char* kSchool = "Friedensschule";
   static constexpr const char* kDestination = "Friedensschule, 53225, Bonn";

@@ -95,11 +95,7 @@ TEST_F(CoachingForm, SchoolNameOfBlanks) {
 
 TEST_F(CoachingForm, LiveCheckOrder) {
   open();
-  struct Step {
-    const char* field;
-    QString value;
-    std::string hint;
-  } steps[] = {
+  expectHints({
       {"entry:Datum", " 05.03.2026", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
       {"entry:Datum", "5.3.2026", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
       {"entry:Datum", "05.03.2020", "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen."},
@@ -109,11 +105,7 @@ TEST_F(CoachingForm, LiveCheckOrder) {
       {"entry:PLZ", "53225", "Bitte geben Sie den Ort der Schule an."},
       {"entry:Ort", "Bonn", "Bitte geben Sie die Auftragsnummer an."},
       {"entry:Auftragsnummer", "A-17", "Bitte wählen Sie die Art der Veranstaltung."},
-  };
-  for (const auto& s : steps) {
-    type(s.field, s.value);
-    EXPECT_EQ(hint().toStdString(), s.hint) << s.field << " = " << s.value.toStdString();
-  }
+  });
   choose("coachingType", "Dreieckscoaching");
   EXPECT_EQ(hint(), "Bitte wählen Sie das Format der Veranstaltung.");
   choose("coachingSetting", "Einzelsitzung");
@@ -123,14 +115,10 @@ TEST_F(CoachingForm, LiveCheckOrder) {
   EXPECT_EQ(hint(), "");
   EXPECT_TRUE(shown("invoiceSection"));
 
-  const Step numbers[] = {
+  expectHints({
       {"entry:Dauer", "-5", "Die Dauer des Einsatzes darf nicht negativ sein."},
       {"entry:Dauer", "abc", ""},
-  };
-  for (const auto& s : numbers) {
-    type(s.field, s.value);
-    EXPECT_EQ(hint().toStdString(), s.hint) << s.field << " = " << s.value.toStdString();
-  }
+  });
   // An unreadable duration counts as 0 and is marked at its entry only.
   EXPECT_TRUE(createEnabled());
   EXPECT_TRUE(entry("entry:Dauer")->property("invalid").toBool());

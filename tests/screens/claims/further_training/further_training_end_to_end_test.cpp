@@ -4,27 +4,15 @@
 #include <regex>
 
 #include "further_training_fixture.h"
-#include "screens/claims/registry.h"
-#include "screens/user/main_screen.h"
-#include "screens/user/preferences.h"
-#include "support/mailer_fakes.h"
-#include "support/pdf_tools.h"
-#include "support/xrechnung_check.h"
+#include "screens/claims/end_to_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
 
-class FurtherTrainingEndToEnd : public ftest::FurtherTrainingTest {
+class FurtherTrainingEndToEnd : public claimtest::EndToEnd<ftest::FurtherTrainingTest> {
  protected:
-  void SetUp() override {
-    FurtherTrainingTest::SetUp();
-    screens::setUserPreferences(user());
-    screens::registerClaimScreens();
-    screens::ShowMainScreen(&window, screens::GetUserPreferences());
-    shelltest::settle();
-  }
+  FurtherTrainingEndToEnd() : EndToEnd("claims/further-training") {}
 
   // Entered out of date order; the overview lists them by date.
   void fillClaim() {
@@ -56,17 +44,6 @@ class FurtherTrainingEndToEnd : public ftest::FurtherTrainingTest {
     EXPECT_EQ(total(), "156,70 €");
   }
 
-  void create(const char* choice) {
-    ASSERT_TRUE(enabled("createButton")) << hint();
-    click("createButton");
-    QWidget* delivery = waitFor("deliveryDialog");
-    ASSERT_NE(delivery, nullptr);
-    auto* card = delivery->findChild<QWidget*>(QLatin1String(choice));
-    ASSERT_NE(card, nullptr);
-    QTest::mouseClick(card->findChild<QPushButton*>("deliveryChoiceButton"), Qt::LeftButton);
-    shelltest::settle();
-  }
-
   // The claim as the forms stored it.
   claims::FurtherTrainingAccounting expectedClaim() {
     auto c = claim({ride("02.03.2026", "Musterstadt", "Bonn", 24), ride("04.03.2026", "Beispielstadt", "Ulm", 700, 0, 0, true),
@@ -76,112 +53,53 @@ class FurtherTrainingEndToEnd : public ftest::FurtherTrainingTest {
     c.Remarks = "Bitte an die Schule weiterleiten.";
     return c;
   }
-
-  // Runs the save with a fake Thunderbird and returns its calls.
-  std::vector<std::vector<std::string>> saveAndSend(const char* choice) {
-    std::vector<std::vector<std::string>> calls;
-    testutil::FakePrograms fakes;
-    fakes.Add("xdg-mime", 0, "thunderbird.desktop\n");
-    fakes.Add("thunderbird");
-    create(choice);
-    EXPECT_TRUE(dialogText("emailOfferDialog").contains("Lena Musterfeld"));
-    EXPECT_TRUE(answer("emailOfferDialog", "yesButton"));
-    return fakes.WaitForCalls("thunderbird", 1);
-  }
-
-  // The e-mail's attachment list names the files in this order.
-  static bool attachedInOrder(const std::string& call, const std::vector<fs::path>& files) {
-    std::size_t at = call.find("attachment=");
-    for (const auto& f : files) {
-      if (at == std::string::npos) return false;
-      at = call.find(f.string(), at);
-    }
-    return at != std::string::npos;
-  }
-
-  static void keep(const fs::path& file) {
-    if (auto out = testutil::OutputDir("claims/further-training"))
-      fs::copy_file(file, *out / file.filename(), fs::copy_options::overwrite_existing);
-  }
 };
 
 TEST_F(FurtherTrainingEndToEnd, PDFAndXML) {
   fillClaim();
-  fs::path pdf = dir / "Fahrtkostenabrechnung-2026-03-10.pdf";
-  panelPath = pdf.string();
-  auto calls = saveAndSend("deliveryChoicePdf");
-  ASSERT_EQ(panelRequests.size(), 1u);
-  EXPECT_EQ(panelRequests[0].title, "Fahrtkostenabrechnung speichern");
-  EXPECT_EQ(panelRequests[0].proposedName, "Fahrtkostenabrechnung-2026-03-10.pdf");
-  EXPECT_EQ(panelRequests[0].filterName, "Dokument");
-  EXPECT_EQ(panelRequests[0].extensions, Args{"pdf"});
+  auto sent = send(true, "Fahrtkostenabrechnung-2026-03-10", "Fahrtkostenabrechnung speichern", "Lena Musterfeld");
+  ASSERT_TRUE(sent);
   EXPECT_NE(child("claimFurtherTraining"), nullptr) << "the main screen is shown again";
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document, sent->xml})), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("lena.musterfeld@orbek-institut.example"), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("Fahrtkostenabrechnung MAT0671 \u2013 Mathematik Sek I"), std::string::npos)
+      << sent->call[1];
 
-  fs::path xml = dir / "Fahrtkostenabrechnung-2026-03-10.xml";
-  ASSERT_TRUE(fs::exists(pdf));
-  ASSERT_TRUE(fs::exists(xml));
-  EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all, fs::perms(0644));
-  EXPECT_EQ(fs::status(xml).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].size(), 2u);
-  EXPECT_TRUE(attachedInOrder(calls[0][1], {pdf, xml})) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("lena.musterfeld@orbek-institut.example"), std::string::npos) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("Fahrtkostenabrechnung MAT0671 \u2013 Mathematik Sek I"), std::string::npos)
-      << calls[0][1];
-
-  std::string body = pdftest::PDFText(pdf);
-  for (const char* want :
-       {"Musterstadt - Bonn, am 02.03.2026", "24 km je 0,20 €/km = 4,80 €", "Beispielstadt - Ulm, am 04.03.2026",
-        "*700 km je 0,20 €/km, gedeckelt auf 130,00 €", "Beispielstadt - Celle, am 06.03.2026",
-        "Öffentliche Verkehrsmittel 12,40 €", "Verpflegung 9,50 €", "21,90 €", "Zu erstattender Betrag:", "156,70 €",
-        "davon Fahrtkosten PKW:", "134,80 €", "davon Öffentl. Verkehrsmittel:", "davon Verpflegung:",
-        "Nachweis über die Kosten des ÖPNV am 06.03.2026", "Belege über die Verpflegungskosten am 06.03.2026",
-        "Kilometerangabe manuell erfasst", "Lena Musterfeld", "Mathematik Sek I", "Bitte an die Schule weiterleiten."})
-    EXPECT_NE(body.find(want), std::string::npos) << want << "\n" << body;
+  std::string body = expectPDF(
+      sent->document,
+      {"Musterstadt - Bonn, am 02.03.2026", "24 km je 0,20 €/km = 4,80 €", "Beispielstadt - Ulm, am 04.03.2026",
+       "*700 km je 0,20 €/km, gedeckelt auf 130,00 €", "Beispielstadt - Celle, am 06.03.2026",
+       "Öffentliche Verkehrsmittel 12,40 €", "Verpflegung 9,50 €", "21,90 €", "Zu erstattender Betrag:", "156,70 €",
+       "davon Fahrtkosten PKW:", "134,80 €", "davon Öffentl. Verkehrsmittel:", "davon Verpflegung:",
+       "Nachweis über die Kosten des ÖPNV am 06.03.2026", "Belege über die Verpflegungskosten am 06.03.2026",
+       "Kilometerangabe manuell erfasst", "Lena Musterfeld", "Mathematik Sek I", "Bitte an die Schule weiterleiten."},
+      *expectedClaim().QRCodeText());
   EXPECT_EQ(body.find("*24 km"), std::string::npos) << "the looked-up ride is not marked";
   // Numbered in date order.
   EXPECT_TRUE(std::regex_search(body, std::regex("1\\.\\s+Musterstadt - Bonn, am 02\\.03\\.2026\\s+"
                                                  "24 km[^]*2\\.\\s+Beispielstadt - Ulm[^]*3\\.\\s+Beispielstadt - Celle")))
       << body;
-  EXPECT_EQ(pdftest::DecodeQR(pdf, pdftest::PDFPages(pdf)), *expectedClaim().QRCodeText());
-
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung({xml.string()});
-    EXPECT_TRUE(check.ok) << check.report;
-  }
-  keep(pdf);
-  keep(xml);
+  testsupport::ExpectXRechnungRules({sent->xml.string()});
 }
 
 TEST_F(FurtherTrainingEndToEnd, ODT) {
   fillClaim();
-  fs::path odt = dir / "Fahrtkostenabrechnung-2026-03-10.odt";
-  panelPath = odt.string();
-  auto calls = saveAndSend("deliveryChoiceOdt");
-  ASSERT_EQ(panelRequests.size(), 1u);
-  EXPECT_EQ(panelRequests[0].proposedName, "Fahrtkostenabrechnung-2026-03-10.odt");
-  EXPECT_EQ(panelRequests[0].extensions, Args{"odt"});
-  ASSERT_TRUE(fs::exists(odt));
-  EXPECT_EQ(fs::status(odt).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_TRUE(attachedInOrder(calls[0][1], {odt})) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("lena.musterfeld@orbek-institut.example"), std::string::npos) << calls[0][1];
-  keep(odt);
+  auto sent = send(false, "Fahrtkostenabrechnung-2026-03-10", "Fahrtkostenabrechnung speichern", "Lena Musterfeld");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document})), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("lena.musterfeld@orbek-institut.example"), std::string::npos) << sent->call[1];
 
-  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode != 0) GTEST_SKIP() << "LibreOffice not installed";
-  fs::path out = dir / "converted";
-  auto conv = testutil::RunCommand("cd '" + dir.string() + "' && HOME='" + dir.string() +
-                                   "' soffice --headless --convert-to txt:Text --outdir '" + out.string() + "' '" +
-                                   odt.string() + "'");
-  ASSERT_EQ(conv.exitCode, 0) << conv.output;
-  std::string text = testutil::ReadFile(out / "Fahrtkostenabrechnung-2026-03-10.txt");
-  for (const char* want :
-       {"WB MAT0671", "z. H. Lena Musterfeld", "Musterstadt - Bonn, am 02.03.2026", "24 km je 0,20 €/km = 4,80 €",
-        "*700 km je 0,20 €/km, gedeckelt auf 130,00 €", "Zu erstattender Betrag:", "156,70 €", "davon Fahrtkosten PKW:",
-        "134,80 €", "davon Öffentl. Verkehrsmittel:", "12,40 €", "davon Verpflegung:", "9,50 €",
-        "Nachweis über die Kosten des ÖPNV am 06.03.2026", "Belege über die Verpflegungskosten am 06.03.2026",
-        "Bitte an die Schule weiterleiten."})
-    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  if (!testutil::SofficeAvailable()) GTEST_SKIP() << "LibreOffice not installed";
+  auto text = testutil::SofficeText(sent->document, dir);
+  ASSERT_TRUE(text) << text.error();
+  testutil::ExpectContains(
+      *text, {"WB MAT0671", "z. H. Lena Musterfeld", "Musterstadt - Bonn, am 02.03.2026", "24 km je 0,20 €/km = 4,80 €",
+              "*700 km je 0,20 €/km, gedeckelt auf 130,00 €", "Zu erstattender Betrag:", "156,70 €",
+              "davon Fahrtkosten PKW:", "134,80 €", "davon Öffentl. Verkehrsmittel:", "12,40 €", "davon Verpflegung:",
+              "9,50 €", "Nachweis über die Kosten des ÖPNV am 06.03.2026",
+              "Belege über die Verpflegungskosten am 06.03.2026", "Bitte an die Schule weiterleiten."});
 }
 
 // Kilometres typed over a lookup are marked; a looked-up ride opened and saved again with its
@@ -198,11 +116,7 @@ TEST_F(FurtherTrainingEndToEnd, ManualMarkFollowsTheKilometres) {
   type("rideKm", "26");
   saveRide();
 
-  fs::path pdf = dir / "mark.pdf";
-  panelPath = pdf.string();
-  create("deliveryChoicePdf");
-  ASSERT_TRUE(answer("emailOfferDialog", "noButton"));
-  std::string body = pdftest::PDFText(pdf);
+  std::string body = createAndSave(dir / "mark.pdf");
   EXPECT_NE(body.find("*26 km je 0,20 €/km = 5,20 €"), std::string::npos) << body;
   EXPECT_NE(body.find("24 km je 0,20 €/km = 4,80 €"), std::string::npos) << body;
   EXPECT_EQ(body.find("*24 km"), std::string::npos) << body;
@@ -210,20 +124,12 @@ TEST_F(FurtherTrainingEndToEnd, ManualMarkFollowsTheKilometres) {
 
 TEST_F(FurtherTrainingEndToEnd, AFailingStepKeepsTheOverview) {
   fillClaim();
-  panelPath = (dir / "fehlt" / "Fahrtkostenabrechnung.pdf").string();
-  create("deliveryChoicePdf");
-  QString message = dialogText("claimErrorDialog");
-  EXPECT_TRUE(message.startsWith("PDF konnte nicht gespeichert werden.\n")) << message.toStdString();
-  ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
+  expectSaveFails(dir / "fehlt" / "Fahrtkostenabrechnung.pdf", true, "PDF konnte nicht gespeichert werden.\n");
   EXPECT_EQ(rowCount(), 3);
   EXPECT_EQ(remarks(), "Bitte an die Schule weiterleiten.");
-  EXPECT_EQ(topLevel("emailOfferDialog"), nullptr);
 
-  panelPath = (dir / "fehlt" / "Fahrtkostenabrechnung.odt").string();
-  create("deliveryChoiceOdt");
-  message = dialogText("claimErrorDialog");
-  EXPECT_TRUE(message.startsWith("Die Fahrkostenabrechnung konnte nicht gespeichert werden.\n")) << message.toStdString();
-  ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
+  expectSaveFails(dir / "fehlt" / "Fahrtkostenabrechnung.odt", false,
+                  "Die Fahrkostenabrechnung konnte nicht gespeichert werden.\n");
 
   panelPath.reset();
   create("deliveryChoicePdf");

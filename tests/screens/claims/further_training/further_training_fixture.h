@@ -77,36 +77,9 @@ class FurtherTrainingTest : public claimtest::ClaimFormTest {
     shelltest::settle();
   }
 
-  // The base helpers, with object names read as UTF-8 ("entry:Kosten ÖPNV").
-  template <class T = QWidget>
-  T* child(const char* name) {
-    return window.findChild<T*>(QString::fromUtf8(name));
-  }
-  QLineEdit* entry(const char* name) { return child<QLineEdit>(name); }
-  void type(const char* name, const QString& value) {
-    QLineEdit* e = entry(name);
-    ASSERT_NE(e, nullptr) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    widgetstest::typeText(e, value);
-  }
-  void click(const char* name) {
-    auto* b = child<QAbstractButton>(name);
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
   // Texts come back as std::string, so that a failing comparison prints them.
-  std::string text(const char* name) {
-    if (auto* e = entry(name)) return e->text().toStdString();
-    if (auto* l = child<QLabel>(name)) return l->text().toStdString();
-    return "<missing>";
-  }
+  std::string text(const char* name) { return ClaimFormTest::text(name).toStdString(); }
   static std::string dialog(const char* name) { return dialogText(name).toStdString(); }
-  bool shown(const char* name) {
-    QWidget* w = child(name);
-    return w && w->isVisibleTo(&window);
-  }
 
   // ---- overview ----
   QComboBox* select() { return child<QComboBox>("courseSelect"); }
@@ -153,18 +126,12 @@ class FurtherTrainingTest : public claimtest::ClaimFormTest {
     auto* b = child<QPushButton>(button);
     return b && b->isEnabled();
   }
+  // The hint's last text, shown or not (hintShown tells).
   std::string hint() { return child<QLabel>("formHint")->text().toStdString(); }
   bool hintShown() { return shown("formHint"); }
-  std::string total() { return child<QLabel>("summaryTotal")->text().toStdString(); }
+  std::string total() { return ClaimFormTest::total().toStdString(); }
 
   // ---- ride form ----
-  // Clicks the option on its round mark (the button is as wide as the card).
-  void travel(const char* option) {
-    auto* b = child<QRadioButton>((std::string("travel:") + option).c_str());
-    ASSERT_NE(b, nullptr) << option;
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-    shelltest::settle();
-  }
   QCheckBox* mealBox() {
     QWidget* box = child("mealBox");
     return box ? box->findChild<QCheckBox*>("optionalCheck") : nullptr;

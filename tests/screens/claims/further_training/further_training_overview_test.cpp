@@ -115,7 +115,7 @@ TEST_F(Overview, CreateChecksTheStateOfTheMoment) {
   chooseCourse("MAT0671");
   ASSERT_TRUE(enabled("createButton"));
   {
-    core::PinnedClock later(claimtest::Today() + std::chrono::days(200));
+    core::PinnedClock later(testsupport::SampleNow() + std::chrono::days(200));
     click("createButton");
     EXPECT_EQ(dialog("claimErrorDialog"),
               "Ungültiger Eintrag ins Fahrtenbuch.\n"
@@ -138,7 +138,7 @@ TEST_F(Overview, SaveDialogChecksAgainBeforeThePanel) {
   click("createButton");
   QWidget* delivery = waitFor("deliveryDialog");
   ASSERT_NE(delivery, nullptr);
-  core::PinnedClock later(claimtest::Today() + std::chrono::days(200));
+  core::PinnedClock later(testsupport::SampleNow() + std::chrono::days(200));
   QTest::mouseClick(delivery->findChild<QWidget*>("deliveryChoicePdf")->findChild<QPushButton*>("deliveryChoiceButton"),
                     Qt::LeftButton);
   shelltest::settle();

@@ -62,7 +62,9 @@ TEST_F(RideForm, TravelSectionOpensOnceAndTheCheckOrder) {
   };
   for (const auto& s : steps) {
     type(s.field, s.value);
-    if (!s.hint.empty()) EXPECT_EQ(hint(), s.hint);
+    if (!s.hint.empty()) {
+      EXPECT_EQ(hint(), s.hint);
+    }
     EXPECT_EQ(hintShown(), !s.hint.empty()) << s.value.toStdString();
     EXPECT_EQ(enabled("saveRideButton"), s.hint.empty()) << s.value.toStdString();
     EXPECT_TRUE(shown("travelSection")) << "never hidden again";
@@ -198,7 +200,7 @@ TEST_F(RideForm, TooOldAtSpeichernHasItsOwnMessage) {
   type("entry:Datum", "11.09.2025");
   type("ridePlace", "Celle");
   ASSERT_TRUE(enabled("saveRideButton"));
-  core::PinnedClock later(claimtest::Today() + 48h);
+  core::PinnedClock later(testsupport::SampleNow() + 48h);
   click("saveRideButton");
   EXPECT_EQ(dialog("claimErrorDialog"),
             "Fahrtkostenabrechnungen können nur für Fahrten bis zu 6 Monate in der Vergangenheit erstellt werden.");

@@ -21,10 +21,6 @@ class SpeakerForm : public ClaimFormTest {
     type("entry:Datum", "05.03.2026");
     type("eventPlace", place);
   }
-  bool createEnabled() { return child<QPushButton>("createButton")->isEnabled(); }
-  // The hint label hides itself while the check passes.
-  QString hint() { return shown("formHint") ? child<QLabel>("formHint")->text() : QString(); }
-  QString total() { return child<QLabel>("summaryTotal")->text(); }
 };
 
 TEST_F(SpeakerForm, FreshClaim) {
@@ -71,11 +67,7 @@ TEST_F(SpeakerForm, BadKurvatoNumberKeepsTheSectionClosed) {
 
 TEST_F(SpeakerForm, LiveCheckOrder) {
   open();
-  struct Step {
-    const char* field;
-    QString value;
-    std::string hint;
-  } steps[] = {
+  expectHints({
       {"eventName", "Fortbildung", "Bitte geben Sie das Veranstaltungsdatum an."},
       {"entry:Datum", "5.3.2026", "Bitte geben Sie ein gültiges Datum ein (TT.MM.JJJJ)."},
       {"entry:Datum", "05.03.2020", "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen."},
@@ -83,11 +75,7 @@ TEST_F(SpeakerForm, LiveCheckOrder) {
       {"eventPlace", "Köln", ""},
       {"entry:Honorar", "-5", "Das Honorar darf nicht negativ sein."},
       {"entry:Honorar", "abc", ""},
-  };
-  for (const auto& s : steps) {
-    type(s.field, s.value);
-    EXPECT_EQ(hint().toStdString(), s.hint) << s.field << " = " << s.value.toStdString();
-  }
+  });
   // An unreadable fee counts as 0 and is marked at its entry only.
   EXPECT_TRUE(createEnabled());
   EXPECT_EQ(total(), "0,00 €");
@@ -213,11 +201,7 @@ TEST_F(SpeakerForm, ServiceDownFailsAtOnce) {
 TEST_F(SpeakerForm, SlowServiceFailsWithinTheLimit) {
   open();
   fillEvent("Bonn");
-  routing.SetDirectionsResponse(fake::FakeResponse{200, "{}", "application/json", 8000ms});
-  auto start = std::chrono::steady_clock::now();
-  click("travel:Eigener PKW");
-  ASSERT_NE(waitFor("lookupFailedDialog", 15000), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+  expectSlowLookupFails("travel:Eigener PKW");
   EXPECT_EQ(text("entry:Entfernung"), "0");
 }
 

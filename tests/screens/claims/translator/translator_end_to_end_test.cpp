@@ -2,30 +2,22 @@
 // panel, files, e-mail with the letter to a fake Thunderbird, main screen again.
 #include <mutex>
 
-#include "screens/claims/registry.h"
-#include "screens/user/main_screen.h"
-#include "screens/user/preferences.h"
-#include "support/mailer_fakes.h"
-#include "support/xrechnung_check.h"
+#include "screens/claims/end_to_end.h"
 #include "translator_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
 
-class TranslatorEndToEnd : public claimtest::TranslatorFormTest {
+class TranslatorEndToEnd : public claimtest::EndToEnd<claimtest::TranslatorFormTest> {
  protected:
+  TranslatorEndToEnd() : EndToEnd("claims/interpreter") {}
   void SetUp() override {
-    TranslatorFormTest::SetUp();
+    EndToEnd::SetUp();
     // Blanks, umlauts and a leading "-": the letter is still attached from where it lies.
     letter = (dir / "-Bestätigung der Schule (Kopie).pdf").string();
     testutil::WriteFile(letter, "%PDF-1.4\n");
     openPath = letter;
-    screens::setUserPreferences(user());
-    screens::registerClaimScreens();
-    screens::ShowMainScreen(&window, screens::GetUserPreferences());
-    shelltest::settle();
   }
 
   // From the main screen: the letter, the assignment, the lookup (57 km, 43 min) and 90 minutes.
@@ -55,117 +47,52 @@ class TranslatorEndToEnd : public claimtest::TranslatorFormTest {
     c.Service.ConfirmationLetterPath = letter;
     return c;
   }
-
-  // Runs create with the choice and accepts the e-mail; returns Thunderbird's calls.
-  std::vector<Args> createAndMail(const char* choice) {
-    testutil::FakePrograms fakes;
-    fakes.Add("xdg-mime", 0, "thunderbird.desktop\n");
-    fakes.Add("thunderbird");
-    click("createButton");
-    chooseDelivery(choice);
-    EXPECT_TRUE(dialogText("emailOfferDialog").contains("Daniel Dolmetsch")) << dialogText("emailOfferDialog").toStdString();
-    EXPECT_TRUE(answer("emailOfferDialog", "yesButton"));
-    return fakes.WaitForCalls("thunderbird", 1);
-  }
-
-  static std::string attachmentArg(const std::vector<fs::path>& files) {
-    std::string joined;
-    for (const auto& f : files) joined += (joined.empty() ? "" : ",") + ("file://" + f.string());
-    return "attachment='" + joined + "'";
-  }
-
-  static void keep(const fs::path& file) {
-    if (auto out = testutil::OutputDir("claims/interpreter"))
-      fs::copy_file(file, *out / file.filename(), fs::copy_options::overwrite_existing);
-  }
 };
 
 TEST_F(TranslatorEndToEnd, PDFAndXML) {
   fillClaim();
-  fs::path pdf = dir / "Honorarabrechnung-2026-03-10.pdf";
-  panelPath = pdf.string();
-  std::vector<Args> calls = createAndMail("deliveryChoicePdf");
-  ASSERT_EQ(panelRequests.size(), 1u);
-  EXPECT_EQ(panelRequests[0].title, "Honorarabrechnung speichern");
-  EXPECT_EQ(panelRequests[0].proposedName, "Honorarabrechnung-2026-03-10.pdf");
-  EXPECT_EQ(panelRequests[0].filterName, "Dokument");
-  EXPECT_EQ(panelRequests[0].extensions, Args{"pdf"});
+  auto sent = send(true, "Honorarabrechnung-2026-03-10", "Honorarabrechnung speichern", "Daniel Dolmetsch");
+  ASSERT_TRUE(sent);
   EXPECT_NE(child("claimTranslator"), nullptr) << "the main screen is shown again";
-
-  fs::path xml = dir / "Honorarabrechnung-2026-03-10.xml";
-  ASSERT_TRUE(fs::exists(pdf));
-  ASSERT_TRUE(fs::exists(xml));
-  EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all, fs::perms(0644));
-  EXPECT_EQ(fs::status(xml).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].size(), 2u);
-  EXPECT_EQ(calls[0][0], "-compose");
-  EXPECT_NE(calls[0][1].find(attachmentArg({pdf, xml, letter})), std::string::npos) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("subject='Honorarabrechnung 2026-03-05'"), std::string::npos) << calls[0][1];
-  EXPECT_NE(calls[0][1].find("meine Honorarabrechnung"), std::string::npos) << calls[0][1];
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_EQ(sent->call[0], "-compose");
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document, sent->xml, letter})), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("subject='Honorarabrechnung 2026-03-05'"), std::string::npos) << sent->call[1];
+  EXPECT_NE(sent->call[1].find("meine Honorarabrechnung"), std::string::npos) << sent->call[1];
 
   claims::TranslatorAccounting want = expectedClaim();
-  std::string body = pdftest::PDFText(pdf);
-  for (const std::string& s :
-       {std::string("Honorarkostenabrechnung"), std::string("Daniel Dolmetsch"), std::string(kSchool) + ", am 05.03.2026",
-        std::string("2026-03-05"), std::string("Honorar"), std::string("1,50 Std. je 93,- €"), std::string("139,50 €"),
-        std::string("Anfahrt"), std::string("0,75 Std. je 46,50 €"), std::string("34,88 €"),
-        std::string("Fahrtkosten Beispielstadt - Hafenort - Beispielstadt"), std::string("57 km je 0,20 €/km"),
-        std::string("11,40 €"), std::string("Summe:"), want.Sum().String(),
-        std::string("Bestätigungsschreiben der Schule")})
-    EXPECT_NE(body.find(s), std::string::npos) << s << "\n" << body;
+  std::string body = expectPDF(
+      sent->document,
+      {"Honorarkostenabrechnung", "Daniel Dolmetsch", std::string(kSchool) + ", am 05.03.2026", "2026-03-05", "Honorar",
+       "1,50 Std. je 93,- €", "139,50 €", "Anfahrt", "0,75 Std. je 46,50 €", "34,88 €",
+       "Fahrtkosten Beispielstadt - Hafenort - Beispielstadt", "57 km je 0,20 €/km", "11,40 €", "Summe:",
+       want.Sum().String(), "Bestätigungsschreiben der Schule"},
+      *want.QRCodeText());
   EXPECT_EQ(body.find("*Fahrtkosten"), std::string::npos);
-  EXPECT_EQ(pdftest::DecodeQR(pdf, 1), *want.QRCodeText());
 
-  EXPECT_EQ(testutil::ValidateUBLInvoice(xml), "");
-  if (std::string why = testsupport::XRechnungCheckUnavailable(); why.empty()) {
-    auto check = testsupport::CheckXRechnung({xml.string()});
-    EXPECT_TRUE(check.ok) << check.report;
-  } else {
-    std::cout << "official XRechnung rules not run: " << why << "\n";
-  }
-  keep(pdf);
-  keep(xml);
+  EXPECT_EQ(testutil::ValidateUBLInvoice(sent->xml), "");
+  testsupport::ExpectXRechnungRules({sent->xml.string()});
 }
 
 TEST_F(TranslatorEndToEnd, ODT) {
   fillClaim();
-  fs::path odt = dir / "Honorarabrechnung-2026-03-10.odt";
-  panelPath = odt.string();
-  std::vector<Args> calls = createAndMail("deliveryChoiceOdt");
-  ASSERT_EQ(panelRequests.size(), 1u);
-  EXPECT_EQ(panelRequests[0].proposedName, "Honorarabrechnung-2026-03-10.odt");
-  EXPECT_EQ(panelRequests[0].extensions, Args{"odt"});
-  ASSERT_TRUE(fs::exists(odt));
-  EXPECT_EQ(fs::status(odt).permissions() & fs::perms::all, fs::perms(0644));
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_NE(calls[0][1].find(attachmentArg({odt, letter})), std::string::npos) << calls[0][1];
-  keep(odt);
+  auto sent = send(false, "Honorarabrechnung-2026-03-10", "Honorarabrechnung speichern", "Daniel Dolmetsch");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find(attachmentArg({sent->document, letter})), std::string::npos) << sent->call[1];
 
-  if (testutil::RunCommand("command -v soffice >/dev/null").exitCode != 0) GTEST_SKIP() << "LibreOffice not installed";
-  fs::path out = dir / "converted";
-  auto conv = testutil::RunCommand("cd '" + dir.string() + "' && HOME='" + dir.string() +
-                                   "' soffice --headless --convert-to txt:Text --outdir '" + out.string() + "' '" +
-                                   odt.string() + "'");
-  ASSERT_EQ(conv.exitCode, 0) << conv.output;
-  std::string text = testutil::ReadFile(out / "Honorarabrechnung-2026-03-10.txt");
-  for (const std::string& s : {std::string("1,50 Std. je 93,- €"), std::string("0,75 Std. je 46,50 €"),
-                               std::string("Fahrtkosten Beispielstadt - Hafenort - Beispielstadt"),
-                               std::string("57 km je 0,20 €/km"), expectedClaim().Sum().String(),
-                               std::string("Das Bestätigungsschreiben der Schule liegt bei.")})
-    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  if (!testutil::SofficeAvailable()) GTEST_SKIP() << "LibreOffice not installed";
+  auto text = testutil::SofficeText(sent->document, dir);
+  ASSERT_TRUE(text) << text.error();
+  testutil::ExpectContains(*text, {"1,50 Std. je 93,- €", "0,75 Std. je 46,50 €",
+                                   "Fahrtkosten Beispielstadt - Hafenort - Beispielstadt", "57 km je 0,20 €/km",
+                                   expectedClaim().Sum().String(), "Das Bestätigungsschreiben der Schule liegt bei."});
 }
 
 TEST_F(TranslatorEndToEnd, ODTInAFolderThatCannotBeWritten) {
   fillClaim();
-  panelPath = (dir / "fehlt" / "Honorarabrechnung.odt").string();
-  click("createButton");
-  chooseDelivery("deliveryChoiceOdt");
-  QString message = dialogText("claimErrorDialog");
-  EXPECT_TRUE(message.startsWith("Die Honorarabrechnung konnte nicht gespeichert werden.\n")) << message.toStdString();
-  EXPECT_EQ(qobject_cast<QMessageBox*>(topLevel("claimErrorDialog"))->icon(), QMessageBox::Information);
-  ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
-  EXPECT_EQ(topLevel("emailOfferDialog"), nullptr);
+  expectSaveFails(dir / "fehlt" / "Honorarabrechnung.odt", false,
+                  "Die Honorarabrechnung konnte nicht gespeichert werden.\n");
   EXPECT_EQ(text("entry:Entfernung"), "57") << "the form keeps every text";
   EXPECT_EQ(text("duration"), "90");
 }
@@ -190,8 +117,7 @@ TEST_F(TranslatorEndToEnd, LetterPathTravelsUnchanged) {
   fillClaim();
   fs::path odt = dir / "odd.odt";
   panelPath = odt.string();
-  click("createButton");
-  chooseDelivery("deliveryChoiceOdt");
+  create("deliveryChoiceOdt");
   ASSERT_TRUE(answer("emailOfferDialog", "yesButton"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !seen().empty(); }, 5000));
   EXPECT_EQ(seen(), (std::vector<std::string>{odt.string(), odd}));

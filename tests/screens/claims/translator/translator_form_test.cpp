@@ -13,42 +13,28 @@ const char* const kLetterMessage = "Bitte wählen Sie das Bestätigungsschreiben
 const char* const kTravelMessage =
     "Bitte ermitteln Sie die Anreise über den Zauberstab oder wählen Sie \"Beratung ohne Anreise (Telefon/Video)\".";
 
+// The states of the table in the form's description: what is shown in each.
+using Shown = std::vector<std::pair<const char*, bool>>;
+const Shown kUndecided = {{"letterRow", true},     {"travelHint", true},     {"noTravelButton", true},
+                          {"wandButton", true},    {"detailsBlock", false},  {"summaryBlock", false},
+                          {"createButton", false}, {"backButton", true}};
+const Shown kWithTravel = {{"travelHint", false},  {"noTravelButton", false}, {"wandButton", true},
+                           {"detailsBlock", true}, {"travelBlock", true},     {"summaryBlock", true},
+                           {"createButton", true}};
+const Shown kWithoutTravel = {{"travelHint", false},  {"noTravelButton", false}, {"wandButton", false},
+                              {"detailsBlock", true}, {"travelBlock", false},    {"summaryBlock", true},
+                              {"createButton", true}};
+
 class TranslatorForm : public TranslatorFormTest {
  protected:
-  // The states of the table in the form's description: what is shown.
-  void expectUndecided() {
-    EXPECT_TRUE(shown("letterRow"));
-    EXPECT_TRUE(shown("travelHint"));
-    EXPECT_TRUE(shown("noTravelButton"));
-    EXPECT_TRUE(shown("wandButton"));
-    EXPECT_FALSE(shown("detailsBlock"));
-    EXPECT_FALSE(shown("summaryBlock"));
-    EXPECT_FALSE(shown("createButton"));
-    EXPECT_TRUE(shown("backButton"));
-  }
-  void expectWithTravel() {
-    EXPECT_FALSE(shown("travelHint"));
-    EXPECT_FALSE(shown("noTravelButton"));
-    EXPECT_TRUE(shown("wandButton"));
-    EXPECT_TRUE(shown("detailsBlock"));
-    EXPECT_TRUE(shown("travelBlock"));
-    EXPECT_TRUE(shown("summaryBlock"));
-    EXPECT_TRUE(shown("createButton"));
-  }
-  void expectWithoutTravel() {
-    EXPECT_FALSE(shown("travelHint"));
-    EXPECT_FALSE(shown("noTravelButton"));
-    EXPECT_FALSE(shown("wandButton"));
-    EXPECT_TRUE(shown("detailsBlock"));
-    EXPECT_FALSE(shown("travelBlock"));
-    EXPECT_TRUE(shown("summaryBlock"));
-    EXPECT_TRUE(shown("createButton"));
+  void expectState(const Shown& state) {
+    for (const auto& [name, visible] : state) EXPECT_EQ(shown(name), visible) << name;
   }
 };
 
 TEST_F(TranslatorForm, FreshClaimIsUndecided) {
   open();
-  expectUndecided();
+  expectState(kUndecided);
   EXPECT_EQ(hint().toStdString(), kLetterMessage);
   EXPECT_EQ(text("letterFileName"), "Keine Datei ausgewählt");
   EXPECT_TRUE(child<QLabel>("letterFileName")->font().italic());
@@ -138,7 +124,7 @@ TEST_F(TranslatorForm, LookupFillsKilometresAndMinutesAndLocks) {
   EXPECT_EQ(progress->windowTitle(), "Automatische Ermittlung der Fahrtstrecke");
   ASSERT_TRUE(QTest::qWaitFor([&] { return text("entry:Entfernung") == "57"; }, 10000));
   EXPECT_EQ(text("transitDuration"), "43");
-  expectWithTravel();
+  expectState(kWithTravel);
   EXPECT_TRUE(locked());
   EXPECT_TRUE(shown("unlockButton"));
   EXPECT_EQ(hint(), "");
@@ -205,7 +191,7 @@ TEST_F(TranslatorForm, FailedLookupUnlocksAndReveals) {
   EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Information);
   saveGrab(box, "interpreter-lookup-failed");
   ASSERT_TRUE(answer("lookupFailedDialog", "okButton"));
-  expectWithTravel();
+  expectState(kWithTravel);
   EXPECT_TRUE(unlocked());
   EXPECT_FALSE(shown("unlockButton"));
   EXPECT_EQ(text("entry:Entfernung"), "0");
@@ -223,11 +209,7 @@ TEST_F(TranslatorForm, FailedLookupUnlocksAndReveals) {
 TEST_F(TranslatorForm, SlowServiceFailsWithinTheLimit) {
   open();
   fillAssignment();
-  routing.SetDirectionsResponse(fake::FakeResponse{200, "{}", "application/json", 8000ms});
-  auto start = std::chrono::steady_clock::now();
-  click("wandButton");
-  ASSERT_NE(waitFor("lookupFailedDialog", 15000), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+  expectSlowLookupFails("wandButton");
   EXPECT_TRUE(answer("lookupFailedDialog", "okButton"));
   EXPECT_TRUE(unlocked());
 }
@@ -239,7 +221,7 @@ TEST_F(TranslatorForm, ServiceDownFailsToo) {
   click("wandButton");
   ASSERT_NE(waitFor("lookupFailedDialog", 10000), nullptr);
   EXPECT_TRUE(answer("lookupFailedDialog", "okButton"));
-  expectWithTravel();
+  expectState(kWithTravel);
   EXPECT_TRUE(unlocked());
 }
 
@@ -248,7 +230,7 @@ TEST_F(TranslatorForm, ConsultationWithoutTravel) {
   fillAssignment();
   type("duration", "45");
   click("noTravelButton");
-  expectWithoutTravel();
+  expectState(kWithoutTravel);
   EXPECT_EQ(text("entry:Entfernung"), "0");
   EXPECT_EQ(text("transitDuration"), "0");
   EXPECT_EQ(text("entry:Kosten ÖPNV"), "0,00");
@@ -271,7 +253,7 @@ TEST_F(TranslatorForm, TravelModeRadio) {
   s.PublicTransit = claims::Euro(7.8);
   s.TravelMode = "car";
   open(s);
-  expectWithTravel();
+  expectState(kWithTravel);
   EXPECT_TRUE(locked());
   EXPECT_TRUE(shown("kmRow"));
   EXPECT_FALSE(shown("fareRow"));
@@ -311,7 +293,7 @@ TEST_F(TranslatorForm, OpensOnStoredTransitWithTravelTime) {
   s.PublicTransit = claims::Euro(7.8);
   s.TravelMode = "transit";
   open(s);
-  expectWithTravel();
+  expectState(kWithTravel);
   EXPECT_TRUE(mode("transit")->isChecked());
   EXPECT_FALSE(shown("kmRow"));
   EXPECT_TRUE(shown("fareRow"));
