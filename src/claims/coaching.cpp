@@ -101,19 +101,8 @@ std::vector<pdf::CostRow> CoachingAccounting::CostRows() const {
 
 pdf::CoachingPDFData CoachingAccounting::PDFData() const {
   pdf::CoachingPDFData d;
-  d.Contact = HonorarContact().Name;
-  d.SchoolName = Service.SchoolName;
-  d.Date = Service.DateFormat();
-  d.InvoiceNumber = getInvoiceNumber();
+  FillSchoolInvoicePDF(d, *this);
   d.Purpose = Service.Number;
-  d.Name = User.AccountHolderName();
-  d.Address = User.FullAddress();
-  d.IBAN = User.IBAN.String();
-  d.TaxNumber = User.TaxNumber;
-  d.DateAndPlace = User.DateAndPlace();
-  d.Rows = CostRows();
-  d.ManualKm = ManualKm();
-  d.Remarks = Service.Remarks;
   return d;
 }
 

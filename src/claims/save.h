@@ -96,4 +96,29 @@ odt::Record FeeClaimRecord(const Claim& c) {
   return r;
 }
 
+// What every fee claim's PDF prints besides its own values: the claimant with bank and tax
+// number, place and date, the cost rows, the hand-entered-kilometre note and the remarks.
+template <class Claim, class PDFData>
+void FillFeeClaimPDF(PDFData& d, const Claim& c, const std::string& remarks) {
+  d.Name = c.User.AccountHolderName();
+  d.Address = c.User.FullAddress();
+  d.IBAN = c.User.IBAN.String();
+  d.TaxNumber = c.User.TaxNumber;
+  d.DateAndPlace = c.User.DateAndPlace();
+  d.Rows = c.CostRows();
+  d.ManualKm = c.ManualKm();
+  d.Remarks = remarks;
+}
+
+// The fee claims for a school (interpreter, coaching) also name the invoice desk, the school,
+// the day and the invoice number.
+template <class Claim, class PDFData>
+void FillSchoolInvoicePDF(PDFData& d, const Claim& c) {
+  d.Contact = c.HonorarContact().Name;
+  d.SchoolName = c.Service.SchoolName;
+  d.Date = c.Service.DateFormat();
+  d.InvoiceNumber = c.getInvoiceNumber();
+  FillFeeClaimPDF(d, c, c.Service.Remarks);
+}
+
 }  // namespace claims

@@ -92,16 +92,9 @@ pdf::SpeakerPDFData SpeakerAccounting::PDFData() const {
   d.EventNumber = Event.Number;
   d.EventDate = Event.DateFormat();
   d.Contact = Event.Contact;
-  d.Name = User.AccountHolderName();
-  d.Address = User.FullAddress();
-  d.IBAN = User.IBAN.String();
-  d.TaxNumber = User.TaxNumber;
+  FillFeeClaimPDF(d, *this, Event.Remarks);
   d.BirthDate = User.BirthDate.String();
-  d.DateAndPlace = User.DateAndPlace();
-  d.Rows = CostRows();
-  d.ManualKm = ManualKm();
   d.Attachments = AttachmentItems(Attachments);
-  d.Remarks = Event.Remarks;
   return d;
 }
 

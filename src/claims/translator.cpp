@@ -140,19 +140,8 @@ std::vector<pdf::CostRow> TranslatorAccounting::CostRows() const {
 
 pdf::TranslatorPDFData TranslatorAccounting::PDFData() const {
   pdf::TranslatorPDFData d;
-  d.Contact = HonorarContact().Name;
-  d.SchoolName = Service.SchoolName;
-  d.Date = Service.DateFormat();
-  d.InvoiceNumber = getInvoiceNumber();
-  d.Name = User.AccountHolderName();
-  d.Address = User.FullAddress();
-  d.IBAN = User.IBAN.String();
-  d.TaxNumber = User.TaxNumber;
-  d.DateAndPlace = User.DateAndPlace();
-  d.Rows = CostRows();
-  d.ManualKm = ManualKm();
+  FillSchoolInvoicePDF(d, *this);
   d.Attachments = {{"Bestätigungsschreiben der Schule"}};
-  d.Remarks = Service.Remarks;
   return d;
 }
 

@@ -25,20 +25,26 @@ Status WriteFile(const std::string& path, std::string_view bytes) {
     ::close(fd);
     return SystemError("chmod", path, err);
   }
+  if (auto err = WriteAll(fd, bytes, path)) {
+    ::close(fd);
+    return err;
+  }
+  if (::close(fd) != 0) return SystemError("close", path, errno);
+  return std::nullopt;
+}
+
+Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return SystemError("write", path, err);
+      return SystemError("write", path, errno);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return SystemError("close", path, errno);
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/files.h"
 #include "core/utf8.h"
 
 namespace odt {
@@ -28,22 +29,6 @@ namespace {
 using kainjow::mustache::mustache;
 
 core::Error ErrnoError(const std::string& what, int err) { return core::Error(what + ": " + std::strerror(err)); }
-
-// Writes all bytes to fd; the error names the step and the file.
-core::Status WriteAll(int fd, std::string_view bytes, const std::string& path) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoError("write " + path, errno);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return std::nullopt;
-}
 
 core::Error ZipError(zip_t* za) { return core::Error(zip_strerror(za)); }
 
@@ -359,7 +344,7 @@ core::Status Template::OpenFS(const config::EmbeddedFS& fs, const std::string& p
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return core::Error::Wrap("failed to write temporary odt file: %w", ErrnoError("open " + target, errno));
   remember(target);
-  if (auto err = WriteAll(fd, *bytes, target)) {
+  if (auto err = core::WriteAll(fd, *bytes, target)) {
     ::close(fd);
     return core::Error::Wrap("failed to write temporary odt file: %w", *err);
   }
@@ -388,7 +373,7 @@ core::Result<std::string> Template::writeContentFile(const std::string& content)
   int fd = ::open(xmlPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return core::Fail(core::Error::Wrap("failed to open new xml file: %w", ErrnoError("open " + xmlPath, errno)));
   remember(xmlPath);
-  if (auto err = WriteAll(fd, minifyXML(content), xmlPath)) {
+  if (auto err = core::WriteAll(fd, minifyXML(content), xmlPath)) {
     ::close(fd);
     return core::Fail(core::Error::Wrap("failed to write xml to new file: %w", *err));
   }
