@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -178,8 +179,10 @@ bool InstallQtTranslations() {
 }
 
 AppShell::AppShell(const config::EmbeddedFS& files, ShellHooks hooks) : hooks_(std::move(hooks)) {
-  // Without them Qt's own texts stay English (every entry's context menu, Qt's file dialog).
+  // Without them Qt's own texts stay English (every entry's context menu, Qt's file dialog);
+  // the German locale gives its dates and sizes too, whatever the desktop's language.
   InstallQtTranslations();
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   window_ = std::make_unique<QMainWindow>();
   window_->setObjectName(QStringLiteral("mainWindow"));
   window_->setWindowTitle(qs(config::kAppName));

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QDate>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -374,6 +376,8 @@ TEST_F(ShellTest, QtsOwnTextsAreGerman) {
   auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text().remove(QLatin1Char('&')).toStdString(), "Dateiname:");
+  // Its file list writes dates in the default locale: German also on an English desktop.
+  EXPECT_EQ(QLocale().toString(QDate(2026, 12, 17), QStringLiteral("d. MMM yyyy")).toStdString(), "17. Dez. 2026");
 }
 
 TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {
