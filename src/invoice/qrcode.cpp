@@ -21,7 +21,8 @@ void writeToString(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-core::Result<std::string> encodePNG(const std::vector<unsigned char>& gray, int size) {
+// One bit per pixel, 0 black: a code of up to 177 modules stays a few kilobytes.
+core::Result<std::string> encodePNG(const std::vector<unsigned char>& bits, int size) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return core::Fail("could not create PNG writer");
   png_infop info = png_create_info_struct(png);
@@ -30,16 +31,17 @@ core::Result<std::string> encodePNG(const std::vector<unsigned char>& gray, int 
     return core::Fail("could not create PNG writer");
   }
   std::string out;
+  const std::size_t stride = (static_cast<std::size_t>(size) + 7) / 8;
   std::vector<png_bytep> rows(static_cast<std::size_t>(size));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return core::Fail("could not write PNG");
   }
   png_set_write_fn(png, &out, writeToString, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_GRAY,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   for (int y = 0; y < size; ++y)
-    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(gray.data() + static_cast<std::size_t>(y) * size);
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(bits.data() + static_cast<std::size_t>(y) * stride);
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -59,19 +61,20 @@ core::Result<std::string> QRCodePNG(const std::string& text) {
     return core::Fail(core::Sprintf("could not encode QR code: %s", std::strerror(errno)));
   }
   const int modules = qr->width + 2 * kQuietZone;
-  // Whole pixels per module keep the edges sharp; the rest of the square stays white.
-  const int scale = kQRImageSize / modules;
-  if (scale < 1) return core::Fail("text too long for a QR code");
-  const int offset = (kQRImageSize - modules * scale) / 2 + kQuietZone * scale;
-  std::vector<unsigned char> gray(static_cast<std::size_t>(kQRImageSize) * kQRImageSize, 0xFF);
-  for (int my = 0; my < qr->width; ++my)
-    for (int mx = 0; mx < qr->width; ++mx) {
-      if (!(qr->data[my * qr->width + mx] & 1)) continue;
-      for (int dy = 0; dy < scale; ++dy)
-        std::memset(&gray[static_cast<std::size_t>(offset + my * scale + dy) * kQRImageSize + offset + mx * scale], 0,
-                    static_cast<std::size_t>(scale));
-    }
-  return encodePNG(gray, kQRImageSize);
+  // Whole pixels per module keep the edges sharp; the picture ends with the quiet zone, so the
+  // code fills whatever place it is given.
+  const int scale = (kQRMinImageSize + modules - 1) / modules;
+  const int size = modules * scale;
+  const std::size_t stride = (static_cast<std::size_t>(size) + 7) / 8;
+  std::vector<unsigned char> bits(stride * static_cast<std::size_t>(size), 0xFF);
+  for (int y = 0; y < size; ++y) {
+    const int my = y / scale - kQuietZone;
+    if (my < 0 || my >= qr->width) continue;
+    unsigned char* row = &bits[static_cast<std::size_t>(y) * stride];
+    for (int x = kQuietZone * scale; x < (kQuietZone + qr->width) * scale; ++x)
+      if (qr->data[my * qr->width + x / scale - kQuietZone] & 1) row[x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
+  }
+  return encodePNG(bits, size);
 }
 
 }  // namespace invoice

@@ -227,9 +227,7 @@ void Document::Cell(double w, double h, std::string_view s, std::string_view bor
   }
 }
 
-void Document::MultiCell(double w, double h, std::string_view s, std::string_view border,
-                         std::string_view align, bool fill) {
-  if (!Ok()) return;
+std::vector<std::string> Document::wrap(double w, std::string_view s) const {
   if (w == 0) w = kPageWidth - kRightMargin - x_;
   const double wmax = (w - 2 * kCellMargin) * 1000.0 / fontSizePt_ * kPtPerMM;  // font units
 
@@ -240,35 +238,18 @@ void Document::MultiCell(double w, double h, std::string_view s, std::string_vie
   std::size_t nb = text.size();
   if (nb > 0 && text[nb - 1] == '\n') --nb;
 
-  // Borders: the first line carries the top rule, the last the bottom, all the sides.
-  std::string b, b2;
-  std::string brd(border);
-  if (!brd.empty()) {
-    if (brd == "1") {
-      brd = "LTRB";
-      b = "LRT";
-      b2 = "LR";
-    } else {
-      if (brd.find('L') != std::string::npos) b2 += "L";
-      if (brd.find('R') != std::string::npos) b2 += "R";
-      b = brd.find('T') != std::string::npos ? b2 + "T" : b2;
-    }
-  }
-
+  std::vector<std::string> lines;
   std::size_t i = 0, j = 0;
   long sep = -1;
   double l = 0;
-  int nl = 1;
   while (i < nb) {
     char c = text[i];
     if (c == '\n') {
-      Cell(w, h, std::string_view(text).substr(j, i - j), b, 2, align, fill);
+      lines.push_back(text.substr(j, i - j));
       ++i;
       sep = -1;
       j = i;
       l = 0;
-      ++nl;
-      if (!brd.empty() && nl == 2) b = b2;
       continue;
     }
     if (c == ' ') sep = static_cast<long>(i);
@@ -276,22 +257,47 @@ void Document::MultiCell(double w, double h, std::string_view s, std::string_vie
     if (l > wmax) {
       if (sep == -1) {
         if (i == j) ++i;
-        Cell(w, h, std::string_view(text).substr(j, i - j), b, 2, align, fill);
+        lines.push_back(text.substr(j, i - j));
       } else {
-        Cell(w, h, std::string_view(text).substr(j, static_cast<std::size_t>(sep) - j), b, 2, align, fill);
+        lines.push_back(text.substr(j, static_cast<std::size_t>(sep) - j));
         i = static_cast<std::size_t>(sep) + 1;
       }
       sep = -1;
       j = i;
       l = 0;
-      ++nl;
-      if (!brd.empty() && nl == 2) b = b2;
     } else {
       ++i;
     }
   }
-  if (!brd.empty() && brd.find('B') != std::string::npos) b += "B";
-  Cell(w, h, std::string_view(text).substr(j, i - j), b, 2, align, fill);
+  lines.push_back(text.substr(j, i - j));
+  return lines;
+}
+
+int Document::MultiCellLines(double w, std::string_view text) const { return static_cast<int>(wrap(w, text).size()); }
+
+void Document::MultiCell(double w, double h, std::string_view s, std::string_view border,
+                         std::string_view align, bool fill) {
+  if (!Ok()) return;
+  if (w == 0) w = kPageWidth - kRightMargin - x_;
+  const std::vector<std::string> lines = wrap(w, s);
+
+  // Borders: the first line carries the top rule, the last the bottom, all the sides.
+  std::string first, middle;
+  std::string brd(border);
+  if (brd == "1") {
+    brd = "LTRB";
+    first = "LRT";
+    middle = "LR";
+  } else if (!brd.empty()) {
+    if (brd.find('L') != std::string::npos) middle += "L";
+    if (brd.find('R') != std::string::npos) middle += "R";
+    first = brd.find('T') != std::string::npos ? middle + "T" : middle;
+  }
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::string b = n == 0 ? first : middle;
+    if (n + 1 == lines.size() && brd.find('B') != std::string::npos) b += "B";
+    Cell(w, h, lines[n], b, 2, align, fill);
+  }
   x_ = kLeftMargin;
 }
 
@@ -573,19 +579,40 @@ void remarksBlock(Document& doc, const Translator& tr, const std::string& remark
   doc.MultiCell(170, 6, tr("Bemerkung: " + remarks), "1", "L", true);
 }
 
+namespace {
+
+constexpr double kQRX = 149;
+constexpr double kQRTop = 241;
+constexpr double kQRSize = 41;
+constexpr const char* kAssurance = "Ich versichere pflichtgemäß die Richtigkeit aller Angaben.";
+
+}  // namespace
+
 void footerBlock(Document& doc, const Translator& tr, const std::string& note, const std::string& dateAndPlace,
                  const std::string& name) {
   doc.Ln(6);
+  const std::string noteText = tr("Hinweis: " + note);
+  // The QR code and its label take the foot of the last page from kQRTop down; a closing block
+  // that would reach there starts on a page of its own.
+  double height = 0;
+  if (!note.empty()) {
+    doc.SetFont("B", 10);
+    height += doc.MultiCellLines(170, noteText) * 6 + 2;
+  }
+  doc.SetFont("", 10);
+  height += doc.MultiCellLines(170, tr(kAssurance)) * 5 + 4 + 10 + 5 + 5;
+  if (doc.GetY() + height > kQRTop) doc.AddPage();
+
   if (!note.empty()) {
     doc.SetFont("B", 10);
     boxColours(doc);
     doc.SetX(20);
-    doc.MultiCell(170, 6, tr("Hinweis: " + note), "1", "L", true);
+    doc.MultiCell(170, 6, noteText, "1", "L", true);
     doc.Ln(2);
   }
   doc.SetFont("", 10);
   doc.SetX(20);
-  doc.MultiCell(170, 5, tr("Ich versichere pflichtgemäß die Richtigkeit aller Angaben."));
+  doc.MultiCell(170, 5, tr(kAssurance));
   doc.Ln(4);
   doc.SetX(20);
   doc.Cell(170, 5, tr(dateAndPlace));
@@ -609,7 +636,7 @@ void addQR(Document& doc, const Translator& tr, const std::string& eventNumber, 
     doc.MultiCell(60, 4, tr(eventNumber));
   }
   double x = doc.GetX(), y = doc.GetY();
-  doc.Image("qr", qrPNG, 149, 241, 41, 41);
+  doc.Image("qr", qrPNG, kQRX, kQRTop, kQRSize, kQRSize);
   doc.SetXY(x, y);
 }
 

@@ -78,6 +78,8 @@ class Document {
   // a word only when it does not fit alone); cursor to the left margin below it.
   void MultiCell(double w, double h, std::string_view text, std::string_view border = "",
                  std::string_view align = "L", bool fill = false);
+  // The number of lines MultiCell would print the text in at width w and the current font.
+  int MultiCellLines(double w, std::string_view text) const;
 
   // Registers a PNG from memory under a name (once per name) and places it; the cursor stays.
   void Image(const std::string& name, std::string_view png, double x, double y, double w, double h);
@@ -121,6 +123,7 @@ class Document {
   bool imageLoaded(void* image, const std::string& name);
   void drawImage(void* image, double x, double y, double w, double h);
   int charWidth(unsigned char c) const;
+  std::vector<std::string> wrap(double w, std::string_view text) const;
 };
 
 // --- Layout blocks, drawn in the order a claim document gives ---

@@ -115,10 +115,8 @@ TEST(ClaimDocuments, OddTextsGiveValidDocuments) {
 
       std::string text = pdftest::PDFText((*pdfFiles)[0]);
       EXPECT_NE(text.find("Summe"), std::string::npos) << stem;
-      // Long remarks push the QR code onto a later page.
-      EXPECT_FALSE(pdftest::DecodeQR((*pdfFiles)[0], pdftest::PDFPages((*pdfFiles)[0])).empty()) << stem;
-      std::string schema = testutil::ValidateUBLInvoice((*pdfFiles)[1]);
-      EXPECT_EQ(schema, "") << stem;
+      // Long remarks push the QR code onto a later page, at the same place.
+      EXPECT_FALSE(pdftest::DecodeQR((*pdfFiles)[0], pdftest::PDFPages((*pdfFiles)[0]), true).empty()) << stem;
       xmls.push_back((*pdfFiles)[1]);
       odts.push_back((*odtFiles)[0]);
       if (std::string(t.name) == "markup") {
@@ -127,6 +125,8 @@ TEST(ClaimDocuments, OddTextsGiveValidDocuments) {
       }
     }
   }
+  // The schema, the official rules and LibreOffice each read all files in one run.
+  EXPECT_EQ(testutil::ValidateUBLInvoices({xmls.begin(), xmls.end()}), "");
   testsupport::ExpectXRechnungRules(xmls);
   if (testutil::SofficeAvailable()) {
     auto texts = testutil::SofficeTexts(odts, dir);
@@ -147,6 +147,61 @@ TEST(ClaimDocuments, ANameTooLongForTheQRCodeIsRefusedClearly) {
   ASSERT_FALSE(files);
   EXPECT_EQ(files.error().message().rfind("QR-Code konnte nicht erzeugt werden.\n", 0), 0u) << files.error().message();
   EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+// A speaker claim whose QR text is bytes long: the event name fills it up (past 600 bytes the
+// items are left out, so every further character of the name adds one byte).
+SpeakerAccounting ClaimWithQRText(std::size_t bytes) {
+  SpeakerAccounting c{Claimant(), {}, {}};
+  c.Event.Number = "ABC12";
+  c.Event.Place = "Köln";
+  c.Event.Date = DateFromText("05.03.2026");
+  c.Event.Fee = Euro(150);
+  c.Event.DistanceWithCar = Kilometres(120);
+  const std::string start = "Fortbildung „Grüße“ für Lehrkräfte – ";
+  c.Event.Name = start + std::string(1000, 'x');
+  const std::size_t now = c.QRCodeText()->size();
+  if (bytes < now - 1000 + 1) ADD_FAILURE() << bytes << " bytes: too short for a name past the items";
+  std::string name = start;
+  while (name.size() < start.size() + 1000 + bytes - now) name += " Digitale Medien im Unterricht";
+  c.Event.Name = name.substr(0, start.size() + 1000 + bytes - now);
+  return c;
+}
+
+// The longest QR text the program accepts fills a code of version 40 at level M (2331 bytes of
+// 8-bit data). Printed at 300 dpi it still reads back, from the PDF and from the ODT as
+// LibreOffice lays it out; one byte more is refused before anything is written.
+TEST(ClaimDocuments, TheLongestQRTextScansWhenPrinted) {
+  core::PinnedClock pin(testsupport::SampleNow());
+  constexpr std::size_t kLongest = 2331;
+  fs::path dir = testutil::TempDir("claim-longest-qr");
+  SpeakerAccounting c = ClaimWithQRText(kLongest);
+  const std::string qr = *c.QRCodeText();
+  ASSERT_EQ(qr.size(), kLongest);
+  ASSERT_EQ(qr.find("\"li\""), std::string::npos);
+
+  auto pdfFiles = WriteDocuments(c.SaveDocument(), (dir / "longest.pdf").string(), true);
+  ASSERT_TRUE(pdfFiles) << pdfFiles.error().message();
+  testutil::KeepOutput("claims/longest-qr", (*pdfFiles)[0]);
+  const fs::path pdf = (*pdfFiles)[0];
+  EXPECT_EQ(pdftest::DecodeQR(pdf, pdftest::PDFPages(pdf), true, 300), qr);
+
+  auto odtFiles = WriteDocuments(c.SaveDocument(), (dir / "longest.odt").string(), false);
+  ASSERT_TRUE(odtFiles) << odtFiles.error().message();
+  if (testutil::SofficeAvailable()) {
+    auto converted = testutil::SofficeConvert({(*odtFiles)[0]}, dir, "pdf");
+    ASSERT_TRUE(converted) << converted.error();
+    testutil::KeepOutput("claims/longest-qr", (*converted)[0], "longest-odt.pdf");
+    EXPECT_EQ(pdftest::DecodeQR((*converted)[0], 1, false, 300), qr);
+  }
+
+  SpeakerAccounting tooLong = ClaimWithQRText(kLongest + 1);
+  ASSERT_EQ(tooLong.QRCodeText()->size(), kLongest + 1);
+  auto refused = WriteDocuments(tooLong.SaveDocument(), (dir / "too-long.pdf").string(), true);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "QR-Code konnte nicht erzeugt werden.\ntext too long for a QR code");
+  EXPECT_FALSE(fs::exists(dir / "too-long.pdf"));
   fs::remove_all(dir);
 }
 

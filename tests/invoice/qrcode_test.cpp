@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "invoice/payload.h"
@@ -25,13 +29,38 @@ std::string decode(const std::string& png, const std::string& name) {
   return r.output;
 }
 
-bool isPNGOfSize(const std::string& png, int size) {
-  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
-  auto be32 = [&](std::size_t at) {
-    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
-           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
-  };
-  return be32(16) == size && be32(20) == size;
+// How a QR picture lays out its modules, read from its pixels.
+struct Grid {
+  int side = 0;          // pixels
+  int moduleSize = 0;    // pixels per module, from the top-left finder pattern (7 modules)
+  int symbolLeft = 0;    // first dark column of the top finder row
+  int symbolRight = 0;   // last dark column of that row
+  bool twoTones = true;  // only black and white pixels
+};
+
+Grid readGrid(const std::string& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) return {};
+  Grid g;
+  if (image.width != image.height) return g;
+  g.side = static_cast<int>(image.width);
+  for (unsigned char p : px) g.twoTones = g.twoTones && (p == 0 || p == 255);
+  auto first = std::find(px.begin(), px.end(), 0);
+  if (first == px.end()) return g;
+  const auto at = static_cast<int>(first - px.begin());
+  const int row = at / g.side;
+  g.symbolLeft = at % g.side;
+  const unsigned char* line = &px[static_cast<std::size_t>(row) * g.side];
+  int run = 0;
+  while (g.symbolLeft + run < g.side && line[g.symbolLeft + run] == 0) ++run;
+  g.moduleSize = run / 7;
+  for (int x = 0; x < g.side; ++x)
+    if (line[x] == 0) g.symbolRight = x;
+  return g;
 }
 
 }  // namespace
@@ -48,13 +77,45 @@ TEST(QRImage, DecodesBackByteForByte) {
   for (const auto& [name, text] : cases) {
     auto png = QRCodePNG(text);
     ASSERT_TRUE(png) << png.error().message();
-    EXPECT_TRUE(isPNGOfSize(*png, 256));
     EXPECT_EQ(decode(*png, name), text) << name;
   }
 }
 
+// The longest text a code of level M holds as 8-bit data (version 40).
+constexpr std::size_t kLongestText = 2331;
+
+// Whatever the text's length, the symbol with its quiet zone of four modules fills the whole
+// picture, in sharp modules of whole pixels, large enough to print without enlarging.
+TEST(QRImage, SymbolFillsThePictureInWholePixelModules) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"one byte (version 1)", "x"},
+      {"speaker payload", *PayloadQRText(invoice_test::speakerRecord())},
+      {"600 bytes", std::string(600, 'a')},
+      {"1000 bytes", std::string(1000, 'a')},
+      {"longest text (version 40)", std::string(kLongestText, 'a')},
+  };
+  for (const auto& [name, text] : cases) {
+    auto png = QRCodePNG(text);
+    ASSERT_TRUE(png) << name << ": " << png.error().message();
+    const Grid g = readGrid(*png);
+    EXPECT_TRUE(g.twoTones) << name;
+    EXPECT_GE(g.side, kQRMinImageSize) << name;
+    ASSERT_GE(g.moduleSize, 2) << name;
+    EXPECT_EQ(g.side % g.moduleSize, 0) << name;
+    const int modules = g.side / g.moduleSize;
+    EXPECT_EQ((modules - 8 - 21) % 4, 0) << name << ": " << modules << " modules";
+    EXPECT_GE(modules, 8 + 21) << name;
+    EXPECT_LE(modules, 8 + 177) << name;
+    EXPECT_EQ(g.symbolLeft, 4 * g.moduleSize) << name;
+    EXPECT_EQ(g.symbolRight, g.side - 4 * g.moduleSize - 1) << name;
+    EXPECT_EQ(decode(*png, "fills.png"), text) << name;
+  }
+}
+
 TEST(QRImage, TooLongText) {
-  auto png = QRCodePNG(std::string(5000, 'x'));
-  ASSERT_FALSE(png);
-  EXPECT_EQ(png.error().message(), "text too long for a QR code");
+  for (std::size_t length : {kLongestText + 1, std::size_t{5000}}) {
+    auto png = QRCodePNG(std::string(length, 'x'));
+    ASSERT_FALSE(png) << length;
+    EXPECT_EQ(png.error().message(), "text too long for a QR code");
+  }
 }

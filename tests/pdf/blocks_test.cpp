@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,19 +203,98 @@ TEST(CostTable, ManyRowsRunOntoMorePagesAndTheQRCodeStaysOnTheLast) {
   EXPECT_EQ(pdftest::DecodeQR(file, 2, true), payload);
 }
 
-TEST(AddQR, FixedPlaceEvenWhenTheFooterRanBelowIt) {
-  auto [doc, tr] = pdf::newPDF();
-  doc->SetXY(20, 215);
-  pdf::footerBlock(*doc, tr, "Der Rechnungsbetrag ist sofort fällig.", "Beispielstadt, den 14.03.2026", "Jürgen Größe");
-  ASSERT_GT(doc->GetY(), 241);
-  ASSERT_EQ(doc->PageCount(), 1);
-  const std::string payload = "#[\"ty\":\"wb\"]#";
-  pdf::addQR(*doc, tr, "WB-1", testutil::QRPNG(payload));
-  auto bytes = pdf::exportBytes(*doc);
-  ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
-  auto file = pdftest::WritePDF(*bytes, "low-footer");
-  EXPECT_EQ(pdftest::PDFPages(file), 1);
-  EXPECT_EQ(pdftest::DecodeQR(file, 1, true), payload);
+// The QR code takes the foot of the last page from 241 mm down (its label from 255 mm).
+constexpr double kQRTop = 241;
+
+// Words of the page other than the QR code's label that reach into the QR code's place.
+std::vector<std::string> WordsInQRPlace(const std::vector<pdftest::Word>& words, int page,
+                                        const std::string& eventNumber) {
+  std::vector<std::string> in;
+  for (const auto& w : words)
+    if (w.page == page && w.bottom > kQRTop + 0.01 && w.text != "Veranstaltungsnummer:" && w.text != eventNumber)
+      in.push_back(core::Sprintf("%s (%.1f mm)", w.text.c_str(), w.bottom));
+  return in;
+}
+
+TEST(FooterBlock, StartsANewPageRatherThanReachIntoTheQRPlace) {
+  const std::string due = "Der Rechnungsbetrag ist sofort fällig.";
+  const std::string twoLines =
+      "Das Bestätigungsschreiben der Schule liegt bei, alle Belege im Original. Der Rechnungsbetrag ist sofort fällig.";
+  // Height from the start: line feed 6, note lines × 6 + 2, assurance 5, then 4 + 10 + 5 + 5.
+  struct Case {
+    const char* name;
+    double startY;
+    std::string note;
+    int pages;
+  } cases[] = {
+      {"no note, ends exactly at the QR code", 241 - 35, "", 1},
+      {"no note, would reach into it", 241 - 34.5, "", 2},
+      {"note, ends exactly at the QR code", 241 - 43, due, 1},
+      {"note, would reach into it", 241 - 42.5, due, 2},
+      {"two-line note, ends exactly at the QR code", 241 - 49, twoLines, 1},
+      {"two-line note, would reach into it", 241 - 48.5, twoLines, 2},
+      {"cursor near the page's foot", 275, due, 2},
+  };
+  for (const auto& c : cases) {
+    auto [doc, tr] = pdf::newPDF();
+    doc->SetXY(20, c.startY);
+    pdf::footerBlock(*doc, tr, c.note, "Beispielstadt, den 14.03.2026", "Jürgen Größe");
+    EXPECT_EQ(doc->PageCount(), c.pages) << c.name;
+    EXPECT_LE(doc->GetY() + 5, kQRTop) << c.name;  // the foot of the last line
+    const std::string payload = "#[\"ty\":\"wb\"]#";
+    pdf::addQR(*doc, tr, "WB-1", testutil::QRPNG(payload));
+    auto bytes = pdf::exportBytes(*doc);
+    ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+    auto file = pdftest::WritePDF(*bytes, "footer");
+    ASSERT_EQ(pdftest::PDFPages(file), c.pages) << c.name;
+    auto words = pdftest::PDFWords(file);
+    EXPECT_EQ(WordsInQRPlace(words, c.pages, "WB-1"), std::vector<std::string>{}) << c.name;
+    if (c.pages == 2) {
+      EXPECT_EQ(WordsInQRPlace(words, 1, ""), std::vector<std::string>{}) << c.name << ": page 1";
+    }
+    // The QR code keeps its fixed place on the last page.
+    EXPECT_EQ(pdftest::DecodeQR(file, c.pages, true), payload) << c.name;
+  }
+}
+
+// However long the remarks, the closing block ends above the QR code of the last page: its
+// framed notice is never covered.
+TEST(FooterBlock, RemarksOfAnyLengthLeaveTheQRPlaceFree) {
+  const std::string payload = pdftest::SamplePayload();
+  const std::string qr = testutil::QRPNG(payload);
+  struct Kind {
+    const char* name;
+    std::string eventNumber;
+    std::function<core::Result<std::string>(const std::string& remarks)> render;
+  } kinds[] = {
+      {"speaker", "DEU24-118",
+       [&](const std::string& remarks) {
+         auto d = pdftest::SpeakerSample();
+         d.Remarks = remarks;
+         return pdf::RenderSpeakerPDF(qr, d);
+       }},
+      {"interpreter", "",
+       [&](const std::string& remarks) {
+         auto d = pdftest::TranslatorSample();
+         d.Remarks = remarks;
+         return pdf::RenderTranslatorPDF(qr, d);
+       }},
+  };
+  for (const auto& kind : kinds) {
+    std::string remarks = "Bemerkung Zeile 1";
+    for (int lines = 1; lines <= 40; remarks += core::Sprintf("\nZeile %d", ++lines)) {
+      auto bytes = kind.render(remarks);
+      ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+      if (lines == 19) pdftest::SaveForInspection(*bytes, std::string(kind.name) + "-19-remark-lines");
+      auto file = pdftest::WritePDF(*bytes, "remarks");
+      const int last = pdftest::PDFPages(file);
+      EXPECT_EQ(WordsInQRPlace(pdftest::PDFWords(file), last, kind.eventNumber), std::vector<std::string>{})
+          << kind.name << ", " << lines << " remark lines";
+      if (lines == 19) {
+        EXPECT_EQ(pdftest::DecodeQR(file, last, true), payload) << kind.name;
+      }
+    }
+  }
 }
 
 // --- Optional places ---
@@ -238,7 +318,12 @@ TEST(Documents, EmptyQRImageDropsTheWholeQRBlock) {
   EXPECT_EQ(pdftest::Count(text, "Veranstaltungsnummer:"), 1);  // the title block's line only
   std::string images = testutil::RunCommand("(pdfimages -list '" + file.string() + "') 2>/dev/null").output;
   EXPECT_NE(images.find("820   264"), std::string::npos) << images;  // the logo
-  EXPECT_EQ(images.find("256   256"), std::string::npos) << images;  // no QR code
+  // No further picture besides the logo (and its mask): no QR code.
+  std::istringstream rows(images);
+  int pictures = 0;
+  for (std::string row, page, num, type; std::getline(rows, row);)
+    if (std::istringstream(row) >> page >> num >> type && type == "image") ++pictures;
+  EXPECT_EQ(pictures, 1) << images;
 }
 
 TEST(Documents, EmptyPartsAndOptionalSumsAreLeftOut) {

@@ -82,17 +82,21 @@ void WriteFile(const std::filesystem::path& p, const std::string& data) {
   out << data;
 }
 
-std::string ValidateUBLInvoice(const std::filesystem::path& xmlFile) {
+std::string ValidateUBLInvoices(const std::vector<std::filesystem::path>& xmlFiles) {
   if (auto why = testsupport::UBLSchemaCheckUnavailable(); !why.empty()) {
     // Nothing to check against here: the running test is marked skipped with the reason.
     [&] { GTEST_SKIP() << why; }();
     return "";
   }
   auto xsd = std::filesystem::path(testsupport::SharedDir()) / "ubl-2.1/xsd/maindoc/UBL-Invoice-2.1.xsd";
-  auto r = RunCommand("xmllint --nonet --noout --schema '" + xsd.string() + "' '" + xmlFile.string() + "'");
+  std::string cmd = "xmllint --nonet --noout --schema " + quoted(xsd.string());
+  for (const auto& f : xmlFiles) cmd += " " + quoted(f.string());
+  auto r = RunCommand(cmd);
   if (r.exitCode == 0) return "";
   return r.output.empty() ? "xmllint failed" : r.output;
 }
+
+std::string ValidateUBLInvoice(const std::filesystem::path& xmlFile) { return ValidateUBLInvoices({xmlFile}); }
 
 std::string SofficeCommand(const std::filesystem::path& dir) {
   return "soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() + " --headless --norestore";

@@ -37,6 +37,9 @@ void WriteFile(const std::filesystem::path& p, const std::string& data);
 // (testsupport::UBLSchemaCheckUnavailable), it marks the running test skipped with the reason and
 // returns empty text.
 std::string ValidateUBLInvoice(const std::filesystem::path& xmlFile);
+// The same for many files in one run of xmllint (the schema is read once): empty text = all
+// valid, otherwise xmllint's report, which names each file.
+std::string ValidateUBLInvoices(const std::vector<std::filesystem::path>& xmlFiles);
 
 // The LibreOffice command without a window and with its own profile folder under dir, so that
 // tests can run it side by side.
