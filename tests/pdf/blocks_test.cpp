@@ -297,6 +297,26 @@ TEST(FooterBlock, RemarksOfAnyLengthLeaveTheQRPlaceFree) {
   }
 }
 
+// Printed at 300 dpi, a QR code of every size up to the largest (version 40 at level M, 2331
+// bytes) reads back from its place on the page.
+TEST(AddQR, EverySizeScansAt300Dpi) {
+  std::string filler;
+  while (filler.size() < 2331) filler += pdftest::SamplePayload();
+  for (std::size_t bytes : {20, 300, 600, 700, 1000, 1500, 2000, 2331}) {
+    std::string text = filler.substr(0, bytes);
+    // Whole characters only, then made up to the length.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+    text.resize(bytes, 'x');
+    const std::string png = testutil::QRPNG(text);
+    ASSERT_FALSE(png.empty()) << bytes;
+    auto pdf = pdf::RenderSpeakerPDF(png, pdftest::SpeakerSample());
+    ASSERT_TRUE(pdf.has_value()) << pdf.error().message();
+    auto file = pdftest::WritePDF(*pdf, "qr-size");
+    EXPECT_EQ(pdftest::DecodeQR(file, 1, true, 300), text) << bytes << " bytes";
+  }
+}
+
 // --- Optional places ---
 
 TEST(Documents, SpeakerWithoutEventNumberHasNoNumberLinesButItsQRCode) {
