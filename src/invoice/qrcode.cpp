@@ -72,7 +72,8 @@ core::Result<std::string> QRCodePNG(const std::string& text) {
     if (my < 0 || my >= qr->width) continue;
     unsigned char* row = &bits[static_cast<std::size_t>(y) * stride];
     for (int x = kQuietZone * scale; x < (kQuietZone + qr->width) * scale; ++x)
-      if (qr->data[my * qr->width + x / scale - kQuietZone] & 1) row[x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
+      if (qr->data[my * qr->width + x / scale - kQuietZone] & 1)
+        row[x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
   }
   return encodePNG(bits, size);
 }

@@ -219,7 +219,8 @@ std::vector<std::string> WordsInQRPlace(const std::vector<pdftest::Word>& words,
 TEST(FooterBlock, StartsANewPageRatherThanReachIntoTheQRPlace) {
   const std::string due = "Der Rechnungsbetrag ist sofort fällig.";
   const std::string twoLines =
-      "Das Bestätigungsschreiben der Schule liegt bei, alle Belege im Original. Der Rechnungsbetrag ist sofort fällig.";
+      "Das Bestätigungsschreiben der Schule liegt bei, alle Belege im Original. "
+      "Der Rechnungsbetrag ist sofort fällig.";
   // Height from the start: line feed 6, note lines × 6 + 2, assurance 5, then 4 + 10 + 5 + 5.
   struct Case {
     const char* name;
