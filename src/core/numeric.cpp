@@ -131,6 +131,32 @@ Error implausibleFieldError(const std::string& label) {
   return Error("Der Wert im Feld \"" + validationFieldLabel(label) + "\" erscheint unplausibel hoch.");
 }
 
+Error thousandsPointFieldError(const std::string& label) {
+  return Error("Bitte geben Sie im Feld \"" + validationFieldLabel(label) +
+               "\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.");
+}
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "1.000" or "10.000,50": a German thousands point, which the reader would take for a decimal one.
+bool thousandsPoint(const std::string& text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != '.' || !isDigit(text[i - 1])) continue;
+    std::size_t digits = 0;
+    while (i + 1 + digits < text.size() && isDigit(text[i + 1 + digits])) ++digits;
+    if (digits == 3) return true;
+  }
+  return false;
+}
+}  // namespace
+
+Status numberReadingError(const std::string& label, const std::string& text) {
+  if (thousandsPoint(text)) return thousandsPointFieldError(label);
+  if (!parseNumericString(text, 4)) return numericFieldError(label);
+  return std::nullopt;
+}
+
 std::pair<bool, double> plausibleNumericLimit(const std::string& label) {
   std::string l = ToLowerUTF8(TrimSpace(label));
   auto has = [&](const char* k) { return l.find(k) != std::string::npos; };
@@ -144,8 +170,8 @@ Validator numericFieldValidator(const std::string& label, bool required) {
   auto [hasLimit, limit] = plausibleNumericLimit(label);
   return [label, required, hasLimit, limit](const std::string& text) -> Status {
     if (required && text.empty()) return requiredFieldError(label);
+    if (auto err = numberReadingError(label, text)) return err;
     auto v = parseNumericString(text, 4);
-    if (!v) return numericFieldError(label);
     if (*v < 0) return nonNegativeFieldError(label);
     if (hasLimit && *v > limit) return implausibleFieldError(label);
     return std::nullopt;

@@ -198,6 +198,7 @@ TEST(NumericFieldValidator, ChecksInOrder) {
   const std::string notNumber = "Bitte geben Sie im Feld \"Betrag\" eine Zahl ein.";
   const std::string negative = "Der Wert im Feld \"Betrag\" darf nicht negativ sein.";
   const std::string tooHigh = "Der Wert im Feld \"Betrag\" erscheint unplausibel hoch.";
+  const std::string thousands = "Bitte geben Sie im Feld \"Betrag\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.";
   const struct {
     bool required;
     const char* text;
@@ -207,6 +208,7 @@ TEST(NumericFieldValidator, ChecksInOrder) {
       {true, "abc", notNumber},  {true, " 5", notNumber},   {true, "-1", negative},
       {true, "-20000", negative}, {true, "10000", ""},      {true, "10000,01", tooHigh},
       {true, "10000,00001", ""}, {true, "12,5", ""},        {false, "1e5", tooHigh},
+      {false, "1.000", thousands}, {false, "-1.000", thousands}, {false, "20.000", thousands},
   };
   for (const auto& c : cases) {
     auto v = core::numericFieldValidator("Betrag (€)", c.required);
@@ -215,6 +217,45 @@ TEST(NumericFieldValidator, ChecksInOrder) {
   }
   auto km = core::numericFieldValidator("Kilometer", true);
   EXPECT_FALSE(km("999999"));
+}
+
+// A number entry passes only a text that reads as exactly one number: a point between a digit and
+// three digits may be a German thousands point ("1.000" must not pass as 1), and the rest reads as
+// before.
+TEST(NumberReading, ThousandsPointsAndUnreadableTexts) {
+  const std::string thousands = "Bitte geben Sie im Feld \"Honorar\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.";
+  const std::string notNumber = "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein.";
+  const struct {
+    const char* text;
+    std::string want;
+  } cases[] = {
+      {"", ""},
+      {"130", ""},
+      {"12.5", ""},
+      {"12,50", ""},
+      {"0,5", ""},
+      {"1.50", ""},
+      {"1.0000", ""},
+      {"1,000", ""},  // a decimal comma is never a thousands separator here
+      {".125", ""},
+      {"1e3", ""},
+      {"-12.5", ""},
+      {"1.000", thousands},
+      {"10.000", thousands},
+      {"-1.000", thousands},
+      {"1.000,50", thousands},
+      {"1.000.000", thousands},
+      {"0.125", thousands},
+      {"1.000e3", thousands},
+      {"abc", notNumber},
+      {"12 €", notNumber},
+      {" 1", notNumber},
+      {"1.2.3", notNumber},
+  };
+  for (const auto& c : cases) {
+    auto err = core::numberReadingError("Honorar (€)", c.text);
+    EXPECT_EQ(err ? err->message() : "", c.want) << '"' << c.text << '"';
+  }
 }
 
 // Sets TZ for one test and restores it afterwards.

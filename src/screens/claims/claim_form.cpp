@@ -1,6 +1,9 @@
 #include "screens/claims/claim_form.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -17,6 +20,55 @@
 
 namespace screens {
 
+namespace {
+
+// Keeps the field being typed in (with its message below it) in view: when the focus moves into
+// the page, when the page's visible height changes (a hint appearing in the bottom bar) and when
+// the content grows. Queued, so that a section shown just now has its geometry first.
+class focusInView : public QObject {
+ public:
+  explicit focusInView(QScrollArea* area) : QObject(area), area_(area) {
+    area->viewport()->installEventFilter(this);
+    area->widget()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] { later(); });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) later();
+    return false;
+  }
+
+ private:
+  void later() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      pending_ = false;
+      scroll();
+    }, Qt::QueuedConnection);
+  }
+  void scroll() {
+    QWidget* content = area_->widget();
+    QWidget* focus = QApplication::focusWidget();
+    if (!content || !focus || !content->isAncestorOf(focus) || !focus->isVisible()) return;
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QRect r(focus->mapTo(content, QPoint(0, 0)), focus->size());
+    if (auto* entry = qobject_cast<QLineEdit*>(focus)) {
+      if (auto* v = entryValidation(entry); v && v->Message() && v->Message()->isVisible())
+        r |= QRect(v->Message()->mapTo(content, QPoint(0, 0)), v->Message()->size());
+    }
+    // A field taller than the page shows from its top.
+    r.setHeight(std::min(r.height(), area_->viewport()->height()));
+    const int margin = themeSize("padding");
+    area_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin, r.height() / 2 + margin);
+  }
+  QScrollArea* area_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
 ClaimPage newClaimPage(const std::string& title) {
   ClaimPage page;
   page.card = new QVBoxLayout();
@@ -31,7 +83,9 @@ ClaimPage newClaimPage(const std::string& title) {
 
   auto* layout = new QVBoxLayout();
   layout->setSpacing(0);
-  layout->addWidget(pageScroll(card), 1);
+  QAbstractScrollArea* scroll = pageScroll(card);
+  if (auto* area = qobject_cast<QScrollArea*>(scroll)) new focusInView(area);
+  layout->addWidget(scroll, 1);
   layout->addLayout(page.bottom);
   page.root = paddedContainer(layout);
   page.root->setObjectName(QStringLiteral("claimForm"));
@@ -96,11 +150,23 @@ void claimError(QWidget* window, const std::string& text) {
   InformationDialog(window, QStringLiteral("Fehler"), qs(text), QStringLiteral("claimErrorDialog"));
 }
 
+namespace {
+// The claim page that holds w, or its window.
+QWidget* pageOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (p->objectName() == QLatin1String("claimForm")) return p;
+  return w->window();
+}
+}  // namespace
+
 void attachGating(QObject* owner, const std::vector<BoundText>& triggers, std::function<std::string()> check,
                   QPushButton* create, BoundText hint, std::function<void()> before) {
+  QPointer<QPushButton> button(create);
   recomputeBinder(owner, [=] {
     if (before) before();
-    std::string message = check();
+    // An amount that does not read as typed stops the form like any failing check, ahead of them.
+    std::string message = button ? blockingEntryError(pageOf(button)) : std::string();
+    if (message.empty()) message = check();
     create->setEnabled(message.empty());
     hint->Set(message);
   }, triggers);

@@ -56,6 +56,7 @@ void claimError(QWidget* window, const std::string& text);
 
 // Runs check on every change of the triggers and once at once: a message disables create and
 // stands in the hint; none enables create and clears the hint. before runs first each time.
+// A number entry shown on the page whose text does not read as one number speaks before check.
 void attachGating(QObject* owner, const std::vector<BoundText>& triggers, std::function<std::string()> check,
                   QPushButton* create, BoundText hint, std::function<void()> before = {});
 

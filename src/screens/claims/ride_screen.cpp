@@ -64,7 +64,7 @@ struct RideForm : QObject {
   void cancel();
 };
 
-// "Speichern" follows this check; the entries only mark themselves.
+// "Speichern" follows this check, after the number entries that do not read as a number.
 std::string formCheck(const RideForm& f) {
   const std::string text = f.b.Date->Get();
   if (core::TrimSpace(text).empty()) return "Bitte geben Sie das Datum der Fahrt an.";

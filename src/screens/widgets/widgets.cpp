@@ -13,16 +13,20 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSvgRenderer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <limits>
+#include <optional>
 
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
@@ -172,13 +176,96 @@ QWidget* vSpacer(int height) {
 
 // ---------- Entry validation ----------
 
-EntryValidation::EntryValidation(QLineEdit* entry, core::Validator validator)
-    : QObject(entry), entry_(entry), validator_(std::move(validator)) {
+namespace {
+
+// The chain of layouts from top down to the one that holds w as an item; empty when none does.
+bool layoutPath(QLayout* top, QWidget* w, std::vector<QLayout*>& path) {
+  path.push_back(top);
+  for (int i = 0; i < top->count(); ++i) {
+    QLayoutItem* item = top->itemAt(i);
+    if (item->widget() == w) return true;
+    if (QLayout* sub = item->layout(); sub && layoutPath(sub, w, path)) return true;
+  }
+  path.pop_back();
+  return false;
+}
+
+int itemIndex(QLayout* layout, const QObject* holder) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == holder || item->layout() == holder) return i;
+  }
+  return -1;
+}
+
+// Puts message right below the row that holds the entry: up through the horizontal rows (the
+// entry beside its unit or buttons) to the first vertical arrangement, so nothing above or
+// beside the entry moves when the message shows.
+bool placeBelowRow(QWidget* entry, QWidget* message) {
+  for (QWidget* x = entry; !x->isWindow() && x->parentWidget(); x = x->parentWidget()) {
+    QWidget* parent = x->parentWidget();
+    std::vector<QLayout*> path;
+    if (!parent->layout() || !layoutPath(parent->layout(), x, path)) return false;
+    for (std::size_t k = path.size(); k-- > 0;) {
+      const QObject* holder = k + 1 < path.size() ? static_cast<const QObject*>(path[k + 1]) : x;
+      int index = itemIndex(path[k], holder);
+      if (auto* form = qobject_cast<QFormLayout*>(path[k])) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getItemPosition(index, &row, &role);
+        if (role == QFormLayout::SpanningRole)
+          form->insertRow(row + 1, message);
+        else
+          form->insertRow(row + 1, static_cast<QWidget*>(nullptr), message);
+        return true;
+      }
+      auto* box = qobject_cast<QBoxLayout*>(path[k]);
+      if (box && box->direction() == QBoxLayout::TopToBottom) {
+        box->insertWidget(index + 1, message);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The message under an entry: wrapped to the width its row gives it, and exactly as tall as
+// that needs. Qt's height-for-width passes through nested form layouts with guessed widths, which
+// would let rows far above the entry stretch; a plain height hint keeps them where they are.
+class entryMessage : public themedText {
+ public:
+  entryMessage() : themedText("", "error") {
+    setObjectName("entryMessage");
+    setFont(themeFont({}, themeSize("helperText")));
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  bool hasHeightForWidth() const override { return false; }
+  QSize sizeHint() const override { return {fontMetrics().averageCharWidth() * 10, heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    themedText::resizeEvent(e);
+    if (e->size().width() != e->oldSize().width()) updateGeometry();
+  }
+};
+
+}  // namespace
+
+EntryValidation::EntryValidation(QLineEdit* entry, core::Validator validator, core::Validator blocking)
+    : QObject(entry), entry_(entry), validator_(std::move(validator)), blocking_(std::move(blocking)) {
   setObjectName("validation");
+  auto* message = new entryMessage;
+  message->hide();
+  message_ = message;
+  entry->installEventFilter(this);
   connect(entry, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   connect(entry, &QLineEdit::textChanged, this, [this] { Validate(); });
   Validate();
 }
+
+EntryValidation::~EntryValidation() { delete message_.data(); }
 
 std::string EntryValidation::Validate() {
   if (!entry_) return error_;
@@ -191,6 +278,12 @@ std::string EntryValidation::Validate() {
   return error_;
 }
 
+std::string EntryValidation::BlockingError() const {
+  if (!entry_ || !blocking_) return {};
+  auto err = blocking_(ss(entry_->text()));
+  return err ? err->message() : std::string();
+}
+
 void EntryValidation::mark() {
   bool show = !error_.empty() && (edited_ || !entry_->text().isEmpty());
   entry_->setToolTip(show ? qs(error_) : QString());
@@ -198,6 +291,42 @@ void EntryValidation::mark() {
     entry_->setProperty("invalid", show);
     repolish(entry_);
   }
+  showMessage();
+}
+
+// Shown while the entry is marked and its row is shown, lined up with the entry; a little closer
+// to its own entry than to the row below.
+void EntryValidation::showMessage() {
+  if (!entry_ || !message_) return;
+  QWidget* holder = message_->parentWidget();
+  if (!holder) return;  // not placed yet; shown without a parent it would be a window
+  bool show = entry_->property("invalid").toBool() && entry_->isVisibleTo(holder);
+  if (show) {
+    message_->setText(qs(error_));
+    int indent = std::max(0, entry_->mapTo(holder, QPoint(0, 0)).x() - message_->x());
+    QMargins margins(indent, 0, 0, themeSize("padding"));
+    if (message_->contentsMargins() != margins) message_->setContentsMargins(margins);
+  }
+  if (message_->isHidden() == show) message_->setVisible(show);
+}
+
+bool EntryValidation::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == entry_ && message_) {
+    switch (e->type()) {
+      case QEvent::Show:
+        if (!message_->parentWidget()) placeBelowRow(entry_, message_);
+        showMessage();
+        break;
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+        showMessage();
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 EntryValidation* entryValidation(QLineEdit* entry) {
@@ -214,7 +343,79 @@ EntryValidation* setEntryValidator(QLineEdit* entry, core::Validator validator) 
   return new EntryValidation(entry, std::move(validator));
 }
 
+std::string blockingEntryError(QWidget* scope) {
+  if (!scope) return {};
+  // The focus chain runs through every widget in tab order, so the topmost field speaks first.
+  for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
+    auto* entry = qobject_cast<QLineEdit*>(w);
+    if (!entry || !scope->isAncestorOf(entry) || !entry->isVisibleTo(scope)) continue;
+    if (auto* v = entryValidation(entry)) {
+      if (std::string m = v->BlockingError(); !m.empty()) return m;
+    }
+  }
+  return {};
+}
+
 // ---------- Binding ----------
+
+namespace {
+
+// What an entry keeps of a character: a control character goes (an escape pasted into an
+// invoice number would reach the documents), a tab becomes a blank. Line breaks are no
+// characters of a QTextDocument block, so multi-line entries keep them.
+std::optional<QChar> keptChar(QChar c) {
+  if (c == u'\t') return QChar(u' ');
+  if (c.category() == QChar::Other_Control) return std::nullopt;
+  return c;
+}
+
+// A single line: a line break pasted into it separates words like a blank.
+QString withoutControls(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    if (c == u'\n' || c == u'\r') {
+      out += u' ';
+    } else if (auto k = keptChar(c)) {
+      out += *k;
+    }
+  }
+  return out;
+}
+
+// Cleans what the user typed or pasted in place, keeping the cursor where it was.
+void dropControls(QLineEdit* e) {
+  const QString text = e->text();
+  const QString clean = withoutControls(text);
+  if (clean == text) return;
+  int cursor = int(withoutControls(text.left(e->cursorPosition())).size());
+  e->setText(clean);
+  e->setCursorPosition(cursor);
+}
+
+// One edit block joined to the change that brought the characters, so one undo takes both back.
+void dropControls(QPlainTextEdit* e) {
+  QTextDocument* doc = e->document();
+  QTextCursor edit(doc);
+  bool editing = false;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    for (int i = int(text.size()) - 1; i >= 0; --i) {
+      auto kept = keptChar(text[i]);
+      if (kept && *kept == text[i]) continue;
+      if (!editing) edit.joinPreviousEditBlock();
+      editing = true;
+      edit.setPosition(block.position() + i);
+      edit.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
+      edit.insertText(kept ? QString(*kept) : QString());
+    }
+  }
+  if (editing) edit.endEditBlock();
+}
+
+}  // namespace
 
 void bindLineEdit(QLineEdit* entry, BoundText value) {
   // The entry must hold the whole value; Qt's default limit would cut long texts.
@@ -224,7 +425,9 @@ void bindLineEdit(QLineEdit* entry, BoundText value) {
     QString v = qs(value->Get());
     if (e->text() != v) e->setText(v);
   });
-  QObject::connect(entry, &QLineEdit::textChanged, entry, [value](const QString& t) { value->Set(ss(t)); });
+  QObject::connect(entry, &QLineEdit::textEdited, entry, [e] { dropControls(e); });
+  // The entry's own text: a handler may have cleaned it since the signal was sent.
+  QObject::connect(entry, &QLineEdit::textChanged, entry, [e, value] { value->Set(ss(e->text())); });
 }
 
 void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value) {
@@ -233,6 +436,7 @@ void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value) {
     QString v = qs(value->Get());
     if (e->toPlainText() != v) e->setPlainText(v);
   });
+  QObject::connect(entry, &QPlainTextEdit::textChanged, entry, [e] { dropControls(e); });
   QObject::connect(entry, &QPlainTextEdit::textChanged, entry,
                    [e, value] { value->Set(ss(e->toPlainText())); });
 }
@@ -241,13 +445,20 @@ void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value) {
 
 namespace {
 
-QLineEdit* plainEntry(const std::string& label, BoundText value, core::Validator validator, QLineEdit* entry = nullptr) {
+QLineEdit* plainEntry(const std::string& label, BoundText value, core::Validator validator, QLineEdit* entry = nullptr,
+                      core::Validator blocking = {}) {
   if (!entry) entry = new QLineEdit;
   entry->setObjectName(entryName(label));
   entry->setPlaceholderText(qs(label));
-  if (validator) new EntryValidation(entry, std::move(validator));
+  if (validator) new EntryValidation(entry, std::move(validator), std::move(blocking));
   bindLineEdit(entry, std::move(value));
   return entry;
+}
+
+// A number entry: a text that does not read as one number also stops the form.
+QLineEdit* numberEntry(const std::string& label, BoundText value, bool required, QLineEdit* entry = nullptr) {
+  return plainEntry(label, std::move(value), core::numericFieldValidator(label, required), entry,
+                    [label](const std::string& text) { return core::numberReadingError(label, text); });
 }
 
 }  // namespace
@@ -264,7 +475,7 @@ QLineEdit* bindedEntryWithPlaceholder(const std::string& label, BoundText value,
 }
 
 QLineEdit* numericBindedEntryWithPlaceholder(const std::string& label, BoundText value, bool required) {
-  return plainEntry(label, std::move(value), core::numericFieldValidator(label, required));
+  return numberEntry(label, std::move(value), required);
 }
 
 QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value) {
@@ -353,7 +564,7 @@ void lockableEntry::passFocusOn() {
 lockableEntry* newLockableNumericEntry(const std::string& label, BoundText value, bool required) {
   auto* e = new lockableEntry;
   e->setLocked(true);
-  plainEntry(label, std::move(value), core::numericFieldValidator(label, required), e);
+  numberEntry(label, std::move(value), required, e);
   return e;
 }
 
@@ -559,7 +770,8 @@ QWidget* dateEntryWithHint(QWidget* window, BoundText value) {
   QPointer<QLabel> h(hint);
   auto update = [e, h](const QString& error) {
     if (!e || !h) return;
-    h->setVisible(!error.isEmpty() && !core::TrimSpace(ss(e->text())).empty());
+    // The entry's own message stands above it; the same text twice would only repeat it.
+    h->setVisible(!error.isEmpty() && error != h->text() && !core::TrimSpace(ss(e->text())).empty());
   };
 
   auto* button = new QToolButton;

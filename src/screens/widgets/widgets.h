@@ -68,27 +68,39 @@ QWidget* vSpacer(int height);
 // ---------- Entry validation ----------
 
 // The validator state of one entry; a child of the entry named "validation". The entry is
-// marked (property "invalid", red border, message as tool tip) only by its own validator,
-// and only once the user has edited it or it holds text.
+// marked (property "invalid", red border, message as tool tip and in the label "entryMessage"
+// right below the entry's row) only by its own validator, and only once the user has edited it
+// or it holds text. blocking names the part of the check that also stops a form's create button.
 class EntryValidation : public QObject {
   Q_OBJECT
  public:
-  EntryValidation(QLineEdit* entry, core::Validator validator);
+  EntryValidation(QLineEdit* entry, core::Validator validator, core::Validator blocking = {});
+  ~EntryValidation() override;
   // Runs the validator over the entry's current text; returns the message or "".
   std::string Validate();
   // The last result ("" = valid).
   const std::string& Error() const { return error_; }
+  // The blocking check over the entry's current text ("" = passes).
+  std::string BlockingError() const;
+  // The label that shows the message below the entry; placed once the entry is shown.
+  QLabel* Message() const { return message_; }
 
  signals:
   // After every validation.
   void validated(const QString& error);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void mark();
+  void showMessage();
   QPointer<QLineEdit> entry_;
   core::Validator validator_;
+  core::Validator blocking_;
   std::string error_;
   bool edited_ = false;
+  QPointer<QLabel> message_;
 };
 
 // The validation of an entry made here, or nullptr when it has no validator.
@@ -97,11 +109,16 @@ EntryValidation* entryValidation(QLineEdit* entry);
 std::string entryError(QLineEdit* entry);
 // Gives an entry a validator (replaces an earlier one).
 EntryValidation* setEntryValidator(QLineEdit* entry, core::Validator validator);
+// The first blocking message, in tab order, of the entries inside scope that scope would show;
+// "" when there is none. A number entry blocks while its text does not read as one number.
+std::string blockingEntryError(QWidget* scope);
 
 // ---------- Binding ----------
 
 // Binds an entry to a value both ways: typing writes every keystroke into the value, a new
-// value shows in the entry. The binding ends with the entry.
+// value shows in the entry. The binding ends with the entry. Control characters that the user
+// types or pastes are dropped (a tab becomes a blank; line breaks stay in multi-line entries), so
+// no document receives them.
 void bindLineEdit(QLineEdit* entry, BoundText value);
 void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value);
 

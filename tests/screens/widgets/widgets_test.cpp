@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -30,6 +32,11 @@ QApplication& app() { return *qobject_cast<QApplication*>(QCoreApplication::inst
 
 using widgetstest::saveGrab;
 using widgetstest::typeText;
+
+// Layouts that grow or shrink settle over a few passes of posted events.
+void settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
 
 std::string todayText() { return ss(QDate::currentDate().toString("dd.MM.yyyy")); }
 
@@ -182,6 +189,188 @@ TEST_F(Widgets, ValidatorMarksOnlyItsOwnEntry) {
   a->Set("12,5");
   EXPECT_FALSE(first->property("invalid").toBool());
   EXPECT_EQ(entryError(first), "");
+}
+
+// Where an entry's message goes: right below the row of the entry, lined up with it, so that
+// nothing above or beside the entry moves; the fields below make room and close up again.
+TEST_F(Widgets, EntryMessageStandsBelowItsRow) {
+  struct Built {
+    QLineEdit* entry;
+    QWidget* above;
+    QWidget* beside;
+    QWidget* below;
+  };
+  struct Case {
+    const char* name;
+    const char* bad;
+    QString good;
+    std::function<Built(Page&)> build;
+  };
+  const Case cases[] = {
+      {"amount in a form section", "1.000", "1000",
+       [](Page& p) {
+         auto* first = bindedEntryWithPlaceholder("Name", ObservableText::Make("Anna"), true);
+         auto* label = newFormLabel("Honorar");
+         auto* fee = euroField("Honorar", ObservableText::Make("0"));
+         auto* next = bindedEntryWithPlaceholder("Ort", ObservableText::Make(""), false);
+         p.add(formSection("Rechnungsdaten", {newFormLabel("Name"), first, label, fee, newFormLabel("Ort"), next}));
+         return Built{fee->findChild<QLineEdit*>("entry:Honorar"), first, label, next};
+       }},
+      {"number in a row with its unit and button", "abc", "12,5",
+       [](Page& p) {
+         auto* first = p.add(bindedEntryWithPlaceholder("Ort", ObservableText::Make(""), false));
+         auto* row = new QWidget;
+         auto* h = new QHBoxLayout(row);
+         auto* km = numericBindedEntryWithPlaceholder("Entfernung", ObservableText::Make("0"), false);
+         auto* button = new QPushButton("Ermitteln");
+         h->addWidget(newFormLabel("Fahrtstrecke"));
+         h->addWidget(km, 1);
+         h->addWidget(new QLabel("km"));
+         h->addWidget(button);
+         p.add(row);
+         auto* next = p.add(numericBindedEntryWithPlaceholder("Betrag", ObservableText::Make("0"), false));
+         return Built{km, first, button, next};
+       }},
+      {"date with its calendar button and hint", "1.2.2026", qs(todayText()),
+       [](Page& p) {
+         auto* first = p.add(bindedEntryWithPlaceholder("Name", ObservableText::Make(""), false));
+         auto* field = p.add(dateEntryWithHint(&p.window, ObservableText::Make("")));
+         auto* next = p.add(bindedEntryWithPlaceholder("Ort", ObservableText::Make(""), false));
+         return Built{field->findChild<QLineEdit*>("entry:Datum"), first, field->findChild<QWidget*>("calendarButton"),
+                      next};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    Built b = c.build(page);
+    ASSERT_NE(b.entry, nullptr);
+    page.show();
+    auto* message = page.window.findChild<QLabel*>("entryMessage", Qt::FindChildrenRecursively);
+    auto at = [&](QWidget* w) { return w->mapTo(&page.window, QPoint(0, 0)); };
+    const QPoint above = at(b.above), entry = at(b.entry), beside = at(b.beside), below = at(b.below);
+
+    b.entry->setFocus();
+    b.entry->selectAll();
+    typeText(b.entry, c.bad);
+    settle();
+    message = entryValidation(b.entry)->Message();
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_EQ(ss(message->text()), entryError(b.entry));
+    EXPECT_GE(at(message).y(), entry.y() + b.entry->height());
+    EXPECT_LE(at(message).y() + message->height(), at(b.below).y());
+    EXPECT_EQ(at(message).x() + message->contentsMargins().left(), entry.x()) << "lined up with the entry";
+    EXPECT_EQ(at(b.above), above);
+    EXPECT_EQ(at(b.entry), entry);
+    EXPECT_EQ(at(b.beside), beside);
+    EXPECT_GT(at(b.below).y(), below.y());
+    if (auto* hint = page.window.findChild<QLabel*>("dateHint")) {
+      EXPECT_TRUE(hint->isVisible());
+      EXPECT_GT(at(hint).y(), at(message).y());
+    }
+    saveGrab(&page.window, std::string("widgets-entry-message-") + c.bad);
+
+    b.entry->selectAll();
+    typeText(b.entry, c.good);
+    settle();
+    EXPECT_EQ(entryError(b.entry), "");
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_EQ(at(b.below), below);
+  }
+}
+
+// A date too old says so once, at the entry; the hint does not repeat the same line.
+TEST_F(Widgets, DateMessageIsNotRepeatedByTheHint) {
+  auto date = ObservableText::Make("");
+  Page page;
+  auto* field = page.add(dateEntryWithHint(&page.window, date));
+  page.show();
+  auto* entry = field->findChild<QLineEdit*>("entry:Datum");
+  date->Set("01.01.2000");
+  QApplication::processEvents();
+  EXPECT_EQ(entryValidation(entry)->Message()->text(), "Das Datum darf höchstens 6 Monate in der Vergangenheit liegen.");
+  EXPECT_TRUE(entryValidation(entry)->Message()->isVisible());
+  EXPECT_TRUE(field->findChild<QLabel*>("dateHint")->isHidden());
+}
+
+// Only a number entry that is shown and does not read as one number stops a form, the topmost first.
+TEST_F(Widgets, BlockingEntryErrorOfNumbersShown) {
+  Page page;
+  auto* scope = page.add(new QWidget);
+  auto* box = new QVBoxLayout(scope);
+  auto* name = bindedEntryWithPlaceholder("Name", ObservableText::Make(""), true);
+  auto* hidden = new QWidget;
+  (new QVBoxLayout(hidden))->addWidget(numericBindedEntryWithPlaceholder("Honorar", ObservableText::Make("1.000"), false));
+  hidden->hide();
+  auto* negative = numericBindedEntryWithPlaceholder("Betrag", ObservableText::Make("-5"), false);
+  auto* high = numericBindedEntryWithPlaceholder("Kosten ÖPNV", ObservableText::Make("99999"), false);
+  auto km = ObservableText::Make("0");
+  auto* distance = newLockableNumericEntry("Entfernung", km, false);
+  auto duration = ObservableText::Make("0");
+  auto* minutes = numericBindedEntryWithPlaceholder("Dauer", duration, true);
+  for (QWidget* w : {static_cast<QWidget*>(name), hidden, static_cast<QWidget*>(negative), static_cast<QWidget*>(high),
+                     static_cast<QWidget*>(distance), static_cast<QWidget*>(minutes)})
+    box->addWidget(w);
+  page.show();
+  EXPECT_NE(entryError(name), "");
+  EXPECT_NE(entryError(negative), "");
+  EXPECT_NE(entryError(high), "");
+  EXPECT_EQ(blockingEntryError(scope), "") << "required, negative and implausible only mark their entries";
+  duration->Set("abc");
+  EXPECT_EQ(blockingEntryError(scope), "Bitte geben Sie im Feld \"Dauer\" eine Zahl ein.");
+  km->Set("10.000");
+  EXPECT_EQ(blockingEntryError(scope),
+            "Bitte geben Sie im Feld \"Entfernung\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.");
+  km->Set("10000");
+  duration->Set("");
+  EXPECT_EQ(blockingEntryError(scope), "");
+  hidden->show();
+  EXPECT_EQ(blockingEntryError(scope),
+            "Bitte geben Sie im Feld \"Honorar\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.");
+}
+
+// Control characters typed or pasted never reach the value: an escape inside an invoice number
+// is gone, a tab is a blank; a multi-line entry keeps its line breaks.
+TEST_F(Widgets, EntriesDropControlCharacters) {
+  const struct {
+    QString pasted;
+    std::string line;
+    std::string multi;
+  } cases[] = {
+      {QStringLiteral("R-\x1b" "2026-17"), "R-2026-17", "R-2026-17"},
+      {QStringLiteral("Max\tMuster"), "Max Muster", "Max Muster"},
+      {QStringLiteral("a\x07" "b\x7f" "c\u0085"), "abc", "abc"},
+      {QStringLiteral("Zeile 1\nZeile 2"), "Zeile 1 Zeile 2", "Zeile 1\nZeile 2"},
+      {QStringLiteral("Straße 1\r\nOrt"), "Straße 1 Ort", "Straße 1\nOrt"},
+      {QStringLiteral("Grüße – „gut“"), "Grüße – „gut“", "Grüße – „gut“"},
+  };
+  Page page;
+  auto line = ObservableText::Make("");
+  auto multi = ObservableText::Make("");
+  auto* single = page.add(bindedEntryWithPlaceholder("Rechnungs-Nummer", line, false));
+  auto* text = page.add(multiLineBindedEntry("Bemerkung", multi));
+  page.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ss(c.pasted));
+    QApplication::clipboard()->setText(c.pasted);
+    single->setFocus();
+    single->clear();
+    QTest::keyClick(single, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line->Get(), c.line);
+    EXPECT_EQ(single->cursorPosition(), single->text().size());
+    text->setFocus();
+    text->clear();
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(multi->Get(), c.multi);
+  }
+  // Typed into the middle, the cursor stays behind what was typed.
+  single->setText("AB");
+  single->setCursorPosition(1);
+  QApplication::clipboard()->setText(QStringLiteral("\x1bx\x1b"));
+  QTest::keyClick(single, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(line->Get(), "AxB");
+  EXPECT_EQ(single->cursorPosition(), 2);
 }
 
 TEST_F(Widgets, LockedEntryIgnoresTheUserButShowsValues) {

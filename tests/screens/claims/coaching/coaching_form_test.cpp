@@ -117,11 +117,12 @@ TEST_F(CoachingForm, LiveCheckOrder) {
 
   expectHints({
       {"entry:Dauer", "-5", "Die Dauer des Einsatzes darf nicht negativ sein."},
-      {"entry:Dauer", "abc", ""},
+      {"entry:Dauer", "abc", "Bitte geben Sie im Feld \"Dauer\" eine Zahl ein."},
   });
-  // An unreadable duration counts as 0 and is marked at its entry only.
-  EXPECT_TRUE(createEnabled());
+  // An unreadable duration counts as 0, is marked at its entry and stops creation.
+  EXPECT_FALSE(createEnabled());
   EXPECT_TRUE(entry("entry:Dauer")->property("invalid").toBool());
+  type("entry:Dauer", "60");
   travel("Öffentliche Verkehrsmittel");
   type("entry:Kosten ÖPNV", "-1");
   EXPECT_EQ(hint(), "Die ÖPNV-Kosten dürfen nicht negativ sein.");

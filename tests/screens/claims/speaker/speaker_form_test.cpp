@@ -74,10 +74,10 @@ TEST_F(SpeakerForm, LiveCheckOrder) {
       {"entry:Datum", "05.03.2026", "Bitte geben Sie den Veranstaltungsort an."},
       {"eventPlace", "Köln", ""},
       {"entry:Honorar", "-5", "Das Honorar darf nicht negativ sein."},
-      {"entry:Honorar", "abc", ""},
+      {"entry:Honorar", "abc", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
   });
-  // An unreadable fee counts as 0 and is marked at its entry only.
-  EXPECT_TRUE(createEnabled());
+  // An unreadable fee counts as 0 in the sums, is marked at its entry and stops creation.
+  EXPECT_FALSE(createEnabled());
   EXPECT_EQ(total(), "0,00 €");
   EXPECT_TRUE(entry("entry:Honorar")->property("invalid").toBool());
 }
@@ -110,13 +110,15 @@ TEST_F(SpeakerForm, OddAmountsAreCutOrCountAsZero) {
     QString fee;
     QString total;
     bool marked;
-  } cases[] = {{"12,999", "12,99 €", false}, {"12.5", "12,50 €", false}, {"1e3", "1000,00 €", false},
-               {"abc", "0,00 €", true}, {"", "0,00 €", false}, {"99999", "99999,00 €", true}};
+    bool blocks;
+  } cases[] = {{"12,999", "12,99 €", false, false}, {"12.5", "12,50 €", false, false},
+               {"1e3", "1000,00 €", false, false},  {"abc", "0,00 €", true, true},
+               {"", "0,00 €", false, false},        {"99999", "99999,00 €", true, false}};
   for (const auto& c : cases) {
     type("entry:Honorar", c.fee);
     EXPECT_EQ(total(), c.total) << c.fee.toStdString();
     EXPECT_EQ(entry("entry:Honorar")->property("invalid").toBool(), c.marked) << c.fee.toStdString();
-    EXPECT_TRUE(createEnabled()) << c.fee.toStdString() << ": " << hint().toStdString();
+    EXPECT_EQ(createEnabled(), !c.blocks) << c.fee.toStdString() << ": " << hint().toStdString();
   }
 }
 

@@ -70,7 +70,7 @@ TEST_F(TranslatorForm, LiveCheckOrder) {
       {[&] { type("entry:Ort", "Hafenort"); }, kTravelMessage},
       {[&] { click("noTravelButton"); }, ""},
       {[&] { type("duration", "-5"); }, "Die Dauer des Einsatzes darf nicht negativ sein."},
-      {[&] { type("duration", "abc"); }, ""},
+      {[&] { type("duration", "abc"); }, "Bitte geben Sie im Feld \"Dauer\" eine Zahl ein."},
       {[&] { type("duration", ""); }, ""},
   };
   int i = 0;
@@ -78,7 +78,7 @@ TEST_F(TranslatorForm, LiveCheckOrder) {
     s.act();
     EXPECT_EQ(hint().toStdString(), s.hint) << "step " << i++;
   }
-  // Unreadable and empty durations count as 0 minutes and are marked at the entry only.
+  // An empty duration counts as 0 minutes and is marked at the entry only.
   EXPECT_TRUE(createEnabled());
   EXPECT_TRUE(entry("duration")->property("invalid").toBool());
   // Invoice number and remarks take no part in the check.
