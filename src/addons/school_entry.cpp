@@ -1,6 +1,7 @@
 #include "addons/school_entry.h"
 
 #include "core/numeric.h"
+#include "screens/widgets/widgets.h"
 
 namespace addons {
 
@@ -20,8 +21,11 @@ CompletionEntry* schoolEntry(screens::BoundText name, screens::BoundText zipcode
   // Set before the handler is attached: showing the form starts no search.
   entry->setText(QString::fromStdString(name->Get()));
 
-  QObject::connect(entry, &QLineEdit::textChanged, entry, [entry, name, search](const QString& qtext) {
-    std::string text = qtext.toStdString();
+  // An escape pasted into the name would reach the documents.
+  QObject::connect(entry, &QLineEdit::textEdited, entry, [entry] { screens::dropControls(entry); });
+  // The entry's own text: the cleaning may have changed it since the signal was sent.
+  QObject::connect(entry, &QLineEdit::textChanged, entry, [entry, name, search] {
+    std::string text = entry->text().toStdString();
     name->Set(text);
     if (text.size() <= 2) {
       entry->HideCompletion();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -106,6 +107,14 @@ TEST_F(SchoolEntry, BuildingTheFormStartsNoSearch) {
   EXPECT_EQ(entry->placeholderText(), "Name der Schule");
   EXPECT_EQ(requests(), 0u);
   EXPECT_EQ(entry->popup(), nullptr);
+}
+
+TEST_F(SchoolEntry, PastedControlCharactersNeverReachTheName) {
+  build();
+  QApplication::clipboard()->setText(QStringLiteral("Goethe\x1b-Schule\tNord"));
+  QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(entry->text(), "Goethe-Schule Nord");
+  EXPECT_EQ(name->Get(), "Goethe-Schule Nord");
 }
 
 TEST_F(SchoolEntry, TypingSearchesFromTheThirdByte) {

@@ -385,7 +385,8 @@ QString withoutControls(const QString& text) {
   return out;
 }
 
-// Cleans what the user typed or pasted in place, keeping the cursor where it was.
+}  // namespace
+
 void dropControls(QLineEdit* e) {
   const QString text = e->text();
   const QString clean = withoutControls(text);
@@ -394,6 +395,8 @@ void dropControls(QLineEdit* e) {
   e->setText(clean);
   e->setCursorPosition(cursor);
 }
+
+namespace {
 
 // One edit block joined to the change that brought the characters, so one undo takes both back.
 void dropControls(QPlainTextEdit* e) {

@@ -120,6 +120,9 @@ std::string blockingEntryError(QWidget* scope);
 // types or pastes are dropped (a tab becomes a blank; line breaks stay in multi-line entries), so
 // no document receives them.
 void bindLineEdit(QLineEdit* entry, BoundText value);
+// Cleans what the user typed or pasted into a single-line entry in place, keeping the cursor;
+// for entries that are not bound with bindLineEdit (connect it to textEdited).
+void dropControls(QLineEdit* entry);
 void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value);
 
 // ---------- Entries ----------
