@@ -40,7 +40,9 @@ std::string limitError(std::initializer_list<LimitedField> fields) {
   for (const auto& f : fields) {
     if (f.number.Value <= kMaxFieldValue) continue;  // NaN fails this too
     const std::string& unit = f.number.Unit;
-    const std::string limit = unit == "€" ? "1.000.000,00 €" : unit == "min." ? "1.000.000 Minuten" : "1.000.000 " + unit;
+    const std::string limit = unit == "€"      ? "1.000.000,00 €"
+                              : unit == "min." ? "1.000.000 Minuten"
+                                               : "1.000.000 " + unit;
     return std::string(f.subject) + " höchstens " + limit + " betragen.";
   }
   return {};

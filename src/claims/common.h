@@ -52,7 +52,7 @@ std::string KmRateLabel();
 // "*" for kilometres entered by hand, else "".
 std::string kmMarker(bool manual);
 
-// A number or remark counts as given only when something is left after trimming white space.
+// An invoice or order number counts as given only when something is left after trimming white space.
 bool Given(const std::string& text);
 
 // Remembers which kilometre value the last automatic lookup wrote, so that a value the user

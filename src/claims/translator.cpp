@@ -27,7 +27,9 @@ BilledHours TranslatorService::BilledDurations() const {
   return {Hours(service), Hours(transit), s > service || t > transit};
 }
 
-core::Numeric TranslatorService::ServiceFee() const { return EuroTimes(BilledServiceDuration().Value, kServiceHourRate); }
+core::Numeric TranslatorService::ServiceFee() const {
+  return EuroTimes(BilledServiceDuration().Value, kServiceHourRate);
+}
 
 core::Numeric TranslatorService::TravelFee() const { return EuroTimes(BilledTransitDuration().Value, kTravelHourRate); }
 
