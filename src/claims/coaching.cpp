@@ -12,11 +12,9 @@ core::Numeric CoachingService::QuarterlyDuration() const {
   return Hours(std::ceil(Duration.Value / 15) * 0.25);
 }
 
-core::Numeric CoachingService::ServiceFee() const { return Euro(QuarterlyDuration().Value * kCoachingHourlyRate); }
+core::Numeric CoachingService::ServiceFee() const { return EuroTimes(QuarterlyDuration().Value, kCoachingHourlyRate); }
 
-core::Numeric CoachingService::TravelRefund() const {
-  return Euro(CarRefund(DistanceWithCar.Value).Value + PublicTransit.Value);
-}
+core::Numeric CoachingService::TravelRefund() const { return Plus(CarRefund(DistanceWithCar.Value), PublicTransit); }
 
 std::string CoachingService::DateFormat() const { return claims::DateFormat(Date); }
 
@@ -25,14 +23,16 @@ std::string CoachingService::validationError() const {
   if (SchoolName.empty()) return "Bitte geben Sie den Namen der Schule an.";
   if (SchoolZip.empty()) return "Bitte geben Sie die PLZ der Schule an.";
   if (SchoolCity.empty()) return "Bitte geben Sie den Ort der Schule an.";
-  if (Number.empty()) return "Bitte geben Sie die Auftragsnummer an.";
+  if (!Given(Number)) return "Bitte geben Sie die Auftragsnummer an.";
   if (Type.empty()) return "Bitte wählen Sie die Art der Veranstaltung.";
   if (Setting.empty()) return "Bitte wählen Sie das Format der Veranstaltung.";
   if (Client.empty()) return "Bitte wählen Sie die Zielgruppe der Veranstaltung.";
   if (Duration.Value < 0) return "Die Dauer des Einsatzes darf nicht negativ sein.";
   if (DistanceWithCar.Value < 0) return "Die Fahrtstrecke darf nicht negativ sein.";
   if (PublicTransit.Value < 0) return "Die ÖPNV-Kosten dürfen nicht negativ sein.";
-  return {};
+  return limitError({{Duration, "Die Dauer des Einsatzes darf"},
+                     {DistanceWithCar, "Die Fahrtstrecke darf"},
+                     {PublicTransit, "Die ÖPNV-Kosten dürfen"}});
 }
 
 core::Numeric CoachingAccounting::Sum() const { return Plus(Service.ServiceFee(), Service.TravelRefund()); }
@@ -50,8 +50,8 @@ bool CoachingAccounting::ManualKm() const { return Service.DistanceManual && Ser
 core::Contact CoachingAccounting::HonorarContact() const { return core::namedContact("coaching"); }
 
 std::string CoachingAccounting::getInvoiceNumber() const {
-  if (!Service.InvoiceNumber.empty()) return Service.InvoiceNumber;
-  if (!Service.Number.empty()) return Service.Number;
+  if (Given(Service.InvoiceNumber)) return Service.InvoiceNumber;
+  if (Given(Service.Number)) return Service.Number;
   return DateISO(Service.Date);
 }
 

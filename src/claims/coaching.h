@@ -45,7 +45,8 @@ struct CoachingService {
   // The capped car refund plus the public-transport cost (the cap binds the car part only).
   core::Numeric TravelRefund() const;
   std::string DateFormat() const;
-  // The first failing message of the assignment check, "" when all pass. Texts are not trimmed.
+  // The first failing message of the assignment check, "" when all pass. Texts are not trimmed,
+  // except that an order number of only blanks counts as missing.
   std::string validationError() const;
 };
 
@@ -64,7 +65,8 @@ struct CoachingAccounting {
   bool ManualKm() const;
   std::string KmMarker() const { return kmMarker(ManualKm()); }
   core::Contact HonorarContact() const;
-  // The invoice number, else the order number, else the date as YYYY-MM-DD.
+  // The invoice number, else the order number, else the date as YYYY-MM-DD; a number of only
+  // blanks counts as not given.
   std::string getInvoiceNumber() const;
   std::string Route() const;
   std::vector<invoice::LineItem> Positions() const;

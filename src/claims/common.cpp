@@ -5,16 +5,50 @@
 
 namespace claims {
 
-core::Numeric Euro(double value) { return {value, 2, "€"}; }
+core::Numeric Euro(double value) { return EuroOfCents(core::EuroCents(value)); }
+core::Numeric EuroOfCents(core::Cents cents) { return {core::EuroValue(cents), 2, "€"}; }
+core::Cents CentsOf(const core::Numeric& euros) { return core::EuroCents(euros.Value); }
 core::Numeric Kilometres(double value) { return {value, 0, "km"}; }
 core::Numeric Minutes(double value) { return {value, 0, "min."}; }
 core::Numeric Hours(double value) { return {value, 2, "Std."}; }
 
-core::Numeric CarRefund(double km) { return Euro(std::min(kCarRate * km, kCarRefundCap)); }
+core::Numeric EuroTimes(double quantity, double rate) {
+  core::Cents perUnit = core::EuroCents(rate);
+  return EuroOfCents(perUnit ? core::CentsTimes(quantity, *perUnit) : std::nullopt);
+}
 
-core::Numeric VATOf(const core::Numeric& sum, bool liable) { return Euro(liable ? sum.Value * kVATRate : 0); }
+core::Numeric CarRefund(double km) {
+  core::Numeric product = EuroTimes(km, kCarRate);
+  // A product too large for cents lies above the cap anyway.
+  if (km > 0 && product.Value > kCarRefundCap) return Euro(kCarRefundCap);
+  return product;
+}
 
-core::Numeric Plus(const core::Numeric& a, const core::Numeric& b) { return Euro(a.Value + b.Value); }
+core::Numeric VATOf(const core::Numeric& sum, bool liable) {
+  return liable ? EuroOfCents(core::PercentOf(CentsOf(sum), kVATPercent)) : Euro(0);
+}
+
+core::Numeric Plus(const core::Numeric& a, const core::Numeric& b) { return Plus({a, b}); }
+
+core::Numeric Plus(std::initializer_list<core::Numeric> parts) {
+  core::Cents total = 0;
+  for (const auto& p : parts) total = core::AddCents(total, CentsOf(p));
+  return EuroOfCents(total);
+}
+
+std::string limitError(std::initializer_list<LimitedField> fields) {
+  for (const auto& f : fields) {
+    if (f.number.Value <= kMaxFieldValue) continue;  // NaN fails this too
+    const std::string& unit = f.number.Unit;
+    const std::string limit = unit == "€"      ? "1.000.000,00 €"
+                              : unit == "min." ? "1.000.000 Minuten"
+                                               : "1.000.000 " + unit;
+    return std::string(f.subject) + " höchstens " + limit + " betragen.";
+  }
+  return {};
+}
+
+bool Given(const std::string& text) { return !core::TrimSpace(text).empty(); }
 
 std::string KmRateLabel() { return core::germanRate(kCarRate); }
 

@@ -14,17 +14,15 @@ std::string FurtherTrainingRide::String() const { return DateFormat(Date); }
 
 core::Numeric FurtherTrainingRide::TravelRefund() const { return CarRefund(DistanceWithCar.Value); }
 
-core::Numeric FurtherTrainingRide::Sum() const {
-  return Euro(TravelRefund().Value + PublicTransit.Value + FoodExpenses.Value);
-}
+core::Numeric FurtherTrainingRide::Sum() const { return Plus({TravelRefund(), PublicTransit, FoodExpenses}); }
 
 std::string FurtherTrainingRide::Label() const { return Number + ".  " + Route() + ", am " + String(); }
 
 std::string FurtherTrainingRide::carTravelLine() const {
   std::string line = kmMarker(DistanceManual) + DistanceWithCar.String() + " je " + KmRateLabel() + " €/km";
-  double product = kCarRate * DistanceWithCar.Value;
-  if (product > kCarRefundCap) return line + ", gedeckelt auf " + Euro(kCarRefundCap).String();
-  return line + " = " + Euro(product).String();
+  core::Numeric product = EuroTimes(DistanceWithCar.Value, kCarRate);
+  if (product.Value > kCarRefundCap) return line + ", gedeckelt auf " + Euro(kCarRefundCap).String();
+  return line + " = " + product.String();
 }
 
 std::vector<std::string> FurtherTrainingRide::DetailLines() const {
@@ -67,7 +65,7 @@ std::string FurtherTrainingRide::validationError() const {
   if (DistanceWithCar.Value < 0 || PublicTransit.Value < 0 || FoodExpenses.Value < 0)
     return "Entfernungen und Kosten dürfen nicht negativ sein.";
   if (FoodExpenses.Value > kFoodExpensesLimit) return core::registries().foodExpensesLimitMessage;
-  return {};
+  return limitError({{DistanceWithCar, "Die Fahrtstrecke darf"}, {PublicTransit, "Die ÖPNV-Kosten dürfen"}});
 }
 
 std::string FurtherTrainingAccounting::validationError() const {
@@ -82,26 +80,26 @@ std::string FurtherTrainingAccounting::validationError() const {
 namespace {
 template <class Part>
 core::Numeric sumOver(const FurtherTrainingRides& rides, Part part) {
-  double total = 0;
-  for (const auto& r : rides) total += part(r);
-  return Euro(total);
+  core::Numeric total = Euro(0);
+  for (const auto& r : rides) total = Plus(total, part(r));
+  return total;
 }
 }  // namespace
 
 core::Numeric FurtherTrainingAccounting::Sum() const {
-  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.Sum().Value; });
+  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.Sum(); });
 }
 
 core::Numeric FurtherTrainingAccounting::SumCarTravel() const {
-  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.TravelRefund().Value; });
+  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.TravelRefund(); });
 }
 
 core::Numeric FurtherTrainingAccounting::SumPublicTransit() const {
-  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.PublicTransit.Value; });
+  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.PublicTransit; });
 }
 
 core::Numeric FurtherTrainingAccounting::SumFood() const {
-  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.FoodExpenses.Value; });
+  return sumOver(Rides, [](const FurtherTrainingRide& r) { return r.FoodExpenses; });
 }
 
 std::vector<std::string> FurtherTrainingAccounting::RemarksLines() const { return core::remarkLines(Remarks); }
@@ -176,7 +174,7 @@ pdf::FurtherTrainingPDFData FurtherTrainingAccounting::PDFData() const {
   d.SumFood = SumFood().String();
   d.ManualKm = ManualKm();
   d.Attachments = AttachmentItems(Attachments);
-  d.Remarks = Remarks;
+  d.Remarks = core::TrimSpace(Remarks);  // blank remarks print no box
   return d;
 }
 

@@ -97,7 +97,8 @@ odt::Record FeeClaimRecord(const Claim& c) {
 }
 
 // What every fee claim's PDF prints besides its own values: the claimant with bank and tax
-// number, place and date, the cost rows, the hand-entered-kilometre note and the remarks.
+// number, place and date, the cost rows, the hand-entered-kilometre note and the remarks (trimmed,
+// so that remarks of only blanks and line breaks print no box).
 template <class Claim, class PDFData>
 void FillFeeClaimPDF(PDFData& d, const Claim& c, const std::string& remarks) {
   d.Name = c.User.AccountHolderName();
@@ -107,7 +108,7 @@ void FillFeeClaimPDF(PDFData& d, const Claim& c, const std::string& remarks) {
   d.DateAndPlace = c.User.DateAndPlace();
   d.Rows = c.CostRows();
   d.ManualKm = c.ManualKm();
-  d.Remarks = remarks;
+  d.Remarks = core::TrimSpace(remarks);
 }
 
 // The fee claims for a school (interpreter, coaching) also name the invoice desk, the school,

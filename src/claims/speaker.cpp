@@ -20,11 +20,14 @@ std::string Event::validationError() const {
   if (DistanceWithCar.Value < 0) return "Die Fahrtstrecke darf nicht negativ sein.";
   if (PublicTransit.Value < 0) return "Die ÖPNV-Kosten dürfen nicht negativ sein.";
   if (OtherExpenses.Value < 0) return "Sonstige Auslagen dürfen nicht negativ sein.";
-  return {};
+  return limitError({{Fee, "Das Honorar darf"},
+                     {DistanceWithCar, "Die Fahrtstrecke darf"},
+                     {PublicTransit, "Die ÖPNV-Kosten dürfen"},
+                     {OtherExpenses, "Sonstige Auslagen dürfen"}});
 }
 
 core::Numeric SpeakerAccounting::Sum() const {
-  return Euro(Event.TravelRefund().Value + Event.Fee.Value + Event.PublicTransit.Value + Event.OtherExpenses.Value);
+  return Plus({Event.TravelRefund(), Event.Fee, Event.PublicTransit, Event.OtherExpenses});
 }
 
 core::Numeric SpeakerAccounting::VAT() const { return VATOf(Sum(), User.VAT); }

@@ -27,9 +27,11 @@ BilledHours TranslatorService::BilledDurations() const {
   return {Hours(service), Hours(transit), s > service || t > transit};
 }
 
-core::Numeric TranslatorService::ServiceFee() const { return Euro(kServiceHourRate * BilledServiceDuration().Value); }
+core::Numeric TranslatorService::ServiceFee() const {
+  return EuroTimes(BilledServiceDuration().Value, kServiceHourRate);
+}
 
-core::Numeric TranslatorService::TravelFee() const { return Euro(kTravelHourRate * BilledTransitDuration().Value); }
+core::Numeric TranslatorService::TravelFee() const { return EuroTimes(BilledTransitDuration().Value, kTravelHourRate); }
 
 core::Numeric TranslatorService::TravelRefund() const { return CarRefund(DistanceWithCar.Value); }
 
@@ -48,11 +50,14 @@ std::string TranslatorService::validationError() const {
   if (TransitDuration.Value < 0) return "Die Dauer von An- und Abreise darf nicht negativ sein.";
   if (DistanceWithCar.Value < 0) return "Die Fahrtstrecke darf nicht negativ sein.";
   if (PublicTransit.Value < 0) return "Die Kosten für öffentliche Verkehrsmittel dürfen nicht negativ sein.";
-  return {};
+  return limitError({{Duration, "Die Dauer des Einsatzes darf"},
+                     {TransitDuration, "Die Dauer von An- und Abreise darf"},
+                     {DistanceWithCar, "Die Fahrtstrecke darf"},
+                     {PublicTransit, "Die Kosten für öffentliche Verkehrsmittel dürfen"}});
 }
 
 core::Numeric TranslatorAccounting::Sum() const {
-  return Euro(Service.ServiceFee().Value + Service.TravelCostAmount().Value + Service.TravelFee().Value);
+  return Plus({Service.ServiceFee(), Service.TravelCostAmount(), Service.TravelFee()});
 }
 
 core::Numeric TranslatorAccounting::VAT() const { return VATOf(Sum(), User.VAT); }
@@ -86,7 +91,7 @@ core::Contact TranslatorAccounting::HonorarContact() const { return core::namedC
 std::vector<std::string> TranslatorAccounting::RemarksLines() const { return core::remarkLines(Service.Remarks); }
 
 std::string TranslatorAccounting::getInvoiceNumber() const {
-  return Service.InvoiceNumber.empty() ? DateISO(Service.Date) : Service.InvoiceNumber;
+  return Given(Service.InvoiceNumber) ? Service.InvoiceNumber : DateISO(Service.Date);
 }
 
 std::string TranslatorAccounting::getTaxID() const {

@@ -74,7 +74,7 @@ struct TranslatorAccounting {
   std::string TravelCostDetail() const;
   core::Contact HonorarContact() const;
   std::vector<std::string> RemarksLines() const;
-  // The typed invoice number, else the assignment date as YYYY-MM-DD.
+  // The typed invoice number, else (also for one of only blanks) the assignment date as YYYY-MM-DD.
   std::string getInvoiceNumber() const;
   std::string getTaxID() const;
   std::vector<invoice::LineItem> Positions() const;

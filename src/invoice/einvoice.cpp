@@ -7,8 +7,7 @@
 
 namespace invoice {
 
-const core::Error ErrNoReadableItems =
-    core::Error::Sentinel("invalid items: no item has a readable amount, an invoice needs at least one line");
+const core::Error ErrUnreadableItem = core::Error::Sentinel("invalid items: an item's amount cannot be carried");
 
 namespace {
 // At most 40 bytes of an outside value for a message.
@@ -69,7 +68,12 @@ core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText
   if (!entries.empty()) {
     for (const lineItemEntry& e : entries) {
       auto amount = model::ParseAmount(extractAmount(e.amount));
-      if (!amount) continue;  // an unreadable amount only drops its line
+      // Leaving the line out would state another amount than the claim's documents: refuse.
+      if (!amount)
+        return core::Fail(core::Error::WithCause(
+            core::Sprintf("invalid items: item %d \"%s\": %s", int(inv.Lines.size()) + 1, clipped(e.code).c_str(),
+                          amount.error().message().c_str()),
+            ErrUnreadableItem));
       model::Line l;
       l.Item.Name = lineItemLabel(e.code, d.ManualKm, e.km);
       l.Item.Ref = reference;
@@ -79,8 +83,6 @@ core::Result<EInvoice> CreateEInvoiceFromScannedData(const std::string& jsonText
       l.Taxes = {tax};
       inv.Lines.push_back(std::move(l));
     }
-    // An invoice without lines is not a valid e-invoice: refuse it instead of writing one.
-    if (inv.Lines.empty()) return core::Fail(ErrNoReadableItems);
   } else {
     model::Line l;
     const std::string name = buildItemName(itemName, reference);

@@ -26,7 +26,8 @@ core::Result<std::string> XMLFromJSON(const std::string& jsonText);
 // ToXML of a possibly missing e-invoice.
 core::Result<std::string> ToXML(const EInvoice* e);
 
-// Sentinel of the refused items text whose every entry lacks a readable amount.
-extern const core::Error ErrNoReadableItems;
+// Sentinel of a refused items text: one of its entries has an amount the invoice cannot carry
+// (unreadable or too large), and leaving its line out would change the invoice's amount.
+extern const core::Error ErrUnreadableItem;
 
 }  // namespace invoice

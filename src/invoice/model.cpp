@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/clock.h"
+#include "core/money.h"
 #include "core/utf8.h"
 
 namespace invoice::model {
@@ -17,13 +18,7 @@ Date Date::Today() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-std::string Amount::String() const {
-  const bool negative = Cents < 0;
-  // Work on the magnitude as unsigned so the smallest value cannot overflow.
-  const auto mag = negative ? 0 - static_cast<std::uint64_t>(Cents) : static_cast<std::uint64_t>(Cents);
-  return core::Sprintf("%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(mag / 100),
-                       static_cast<unsigned long long>(mag % 100));
-}
+std::string Amount::String() const { return core::CentsDecimal(Cents); }
 
 namespace {
 // Up to a trillion euros per amount keeps every sum of many lines far from overflow.
@@ -69,14 +64,9 @@ core::Result<std::string> TaxCategoryCode(const std::string& rate) {
 namespace {
 bool addChecked(std::int64_t& acc, std::int64_t v) { return !__builtin_add_overflow(acc, v, &acc); }
 
-// Tax of a base at a whole percentage, rounded to the cent half away from zero.
-std::int64_t taxOf(std::int64_t base, int percent) {
-  __int128 t = static_cast<__int128>(base) * percent;
-  __int128 q = t / 100, r = t % 100;
-  if (r >= 50) ++q;
-  if (r <= -50) --q;
-  return static_cast<std::int64_t>(q);
-}
+// Tax of a base at a whole percentage (at most 100 %), rounded to the cent half away from zero
+// as every amount of the claims is.
+std::int64_t taxOf(std::int64_t base, int percent) { return core::PercentOf(base, percent).value_or(0); }
 }  // namespace
 
 core::Status Invoice::Calculate() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/money.h"
 #include "core/utf8.h"
 
 namespace invoice {
@@ -16,11 +17,12 @@ std::string toItemsString(const std::vector<LineItem>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const LineItem& it = items[i];
     if (i > 0) out += ',';
-    // printf rounds the stored binary value to the nearest and exact ties to even.
-    if (it.Km > 0)
-      out += core::Sprintf("%s:%.2f:%.0f", it.Code.c_str(), it.Amount, it.Km);
-    else
-      out += core::Sprintf("%s:%.2f", it.Code.c_str(), it.Amount);
+    // The cents the documents print: half away from zero on the decimal figures. An amount
+    // beyond any cents keeps its plain text ("inf"), which the e-invoice refuses.
+    core::Cents cents = core::EuroCents(it.Amount);
+    std::string amount = cents ? core::CentsDecimal(*cents) : core::Sprintf("%.2f", it.Amount);
+    out += it.Code + ":" + amount;
+    if (it.Km > 0) out += core::Sprintf(":%.0f", it.Km);
   }
   return out;
 }

@@ -115,7 +115,8 @@ inline constexpr const char* kFallbackTaxID = "DE999999999";
 template <class T>
 void fillPayloadSeller(T& r, const core::UserData& u);
 
-// Items text: "ho:150.00,fk:24.00:120" (kilometres only when above 0).
+// Items text: "ho:150.00,fk:24.00:120" (kilometres only when above 0); each amount in whole
+// cents, rounded half away from zero as the claim's documents print it.
 std::string toItemsString(const std::vector<LineItem>& items);
 
 // Every "{" written as "[", then every "}" as "]".

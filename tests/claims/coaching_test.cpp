@@ -115,7 +115,11 @@ TEST(CoachingAccounting, InvoiceNumberFallbacks) {
       {"RE-2026-3", "A-17", "RE-2026-3"},
       {"", "A-17", "A-17"},
       {"", "", "2026-03-05"},
-      {" ", "A-17", " "},  // as stored, not trimmed
+      {" RE-3 ", "A-17", " RE-3 "},  // as stored, not trimmed
+      // A number of only blanks is not given: it would leave the PDF without a number and the
+      // e-invoice refused.
+      {" ", "A-17", "A-17"},
+      {"\t\n", "  ", "2026-03-05"},
   };
   for (const auto& c : cases) {
     CoachingAccounting claim = Claim(60);
@@ -172,6 +176,7 @@ TEST(CoachingService, ChecksInOrder) {
       {"Bitte geben Sie die PLZ der Schule an.", [](CoachingService& s) { s.SchoolZip.clear(); s.SchoolCity.clear(); }},
       {"Bitte geben Sie den Ort der Schule an.", [](CoachingService& s) { s.SchoolCity.clear(); s.Number.clear(); }},
       {"Bitte geben Sie die Auftragsnummer an.", [](CoachingService& s) { s.Number.clear(); s.Type.clear(); }},
+      {"Bitte geben Sie die Auftragsnummer an.", [](CoachingService& s) { s.Number = " \t "; s.Type.clear(); }},
       {"Bitte wählen Sie die Art der Veranstaltung.", [](CoachingService& s) { s.Type.clear(); s.Setting.clear(); }},
       {"Bitte wählen Sie das Format der Veranstaltung.",
        [](CoachingService& s) { s.Setting.clear(); s.Client.clear(); }},

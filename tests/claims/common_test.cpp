@@ -13,14 +13,43 @@ TEST(CarRefund, CapsAfterTheProduct) {
   for (const auto& c : cases) EXPECT_EQ(CarRefund(c.km).String(), c.want) << c.km;
 }
 
-TEST(VAT, UnroundedUntilPrinted) {
-  core::Numeric sum = Euro(200.50);
-  core::Numeric vat = VATOf(sum, true);
-  EXPECT_DOUBLE_EQ(vat.Value, 38.095);
-  EXPECT_EQ(vat.String(), "38,09 €");
-  EXPECT_EQ(Plus(sum, vat).String(), "238,59 €");
-  EXPECT_EQ(VATOf(sum, false).Value, 0);
+TEST(VAT, RoundedToTheCentHalfAwayFromZero) {
+  struct Case {
+    double net;
+    std::string vat, total;
+  } cases[] = {
+      {200.50, "38,10 €", "238,60 €"},  // 38,095: the double just below must not decide
+      {0.50, "0,10 €", "0,60 €"},       // 0,095
+      {100.25, "19,05 €", "119,30 €"},  // 19,0475
+      {150, "28,50 €", "178,50 €"},
+  };
+  for (const auto& c : cases) {
+    core::Numeric vat = VATOf(Euro(c.net), true);
+    EXPECT_EQ(vat.String(), c.vat) << c.net;
+    EXPECT_EQ(Plus(Euro(c.net), vat).String(), c.total) << c.net;
+  }
+  EXPECT_EQ(VATOf(Euro(200.50), false).Value, 0);
   EXPECT_EQ(KmRateLabel(), "0,20");
+}
+
+// A rate times a quantity is rounded once, on the decimal figures; sums add the rounded lines.
+TEST(EuroTimes, RoundsTheProductHalfAwayFromZero) {
+  struct Case {
+    double quantity, rate;
+    std::string want;
+  } cases[] = {
+      {1.25, 46.5, "58,13 €"},  // 58,125
+      {0.25, 46.5, "11,63 €"},  // 11,625
+      {1.75, 93, "162,75 €"},
+      {651, 0.20, "130,20 €"},
+      {1e300, 0.20, "inf €"},   // beyond any cents
+  };
+  for (const auto& c : cases) EXPECT_EQ(EuroTimes(c.quantity, c.rate).String(), c.want) << c.quantity;
+  // 11,625 + 11,625 would be 23,25; the printed lines add up to 23,26.
+  EXPECT_EQ(Plus({EuroTimes(0.25, 46.5), EuroTimes(0.25, 46.5), Euro(0)}).String(), "23,26 €");
+  EXPECT_EQ(Euro(0.125).String(), "0,13 €");
+  EXPECT_EQ(Plus(Euro(1e16), Euro(1e17)).String(), "inf €") << "a sum beyond 64-bit cents";
+  EXPECT_EQ(CarRefund(1e300).String(), "130,00 €") << "a product beyond any cents lies above the cap";
 }
 
 TEST(KmAutofillTracker, FollowsTheAutomaticValue) {

@@ -175,7 +175,10 @@ TEST(TranslatorAccounting, InvoiceNumberTaxIDAndPayload) {
   EXPECT_TRUE(p.VatLiable);
   EXPECT_TRUE(p.ManualKm);
 
-  // Typed exactly, blanks included.
+  // Typed exactly, blanks included; only blanks count as no number.
+  c.Service.InvoiceNumber = " \t\n";
+  EXPECT_EQ(c.getInvoiceNumber(), "2025-03-05");
+  EXPECT_EQ(c.PDFData().InvoiceNumber, "2025-03-05");
   c.Service.InvoiceNumber = " R 18 ";
   EXPECT_EQ(c.getInvoiceNumber(), " R 18 ");
 
@@ -270,7 +273,7 @@ TEST(TranslatorAccounting, CostRows) {
       {"without VAT: four rows",
        Claim(105, 75, 40),
        {{"Honorar\n1,75 Std. je 93,- €", "162,75 €", false},
-        {"Anfahrt\n1,25 Std. je 46,50 €", "58,12 €", false},
+        {"Anfahrt\n1,25 Std. je 46,50 €", "58,13 €", false},  // 58,125: the rows add up to the sum
         {route + "\n40 km je 0,20 €/km", "8,00 €", false},
         {"Summe:", "228,88 €", true}}},
       {"with VAT: six rows",

@@ -74,9 +74,8 @@ const RoundingCase kRounding[] = {
     {"ho:0.10,sa:0.10,vp:0.10", "0.30", "0.06", "0.36"},  // 0.057 rounds up
     {"ho:10.005", "10.01", "1.90", "11.91"},              // price rounded to the cent
     {"ho:-0,sa:0.01", "0.01", "0.00", "0.01"},
-    {"ho:abc,fk:10.00:50", "10.00", "1.90", "11.90"},  // unreadable amount dropped
-    {"ho:1e400,sa:1.00", "1.00", "0.19", "1.19"},
-    {"ho:NaN,sa:2.50", "2.50", "0.48", "2.98"},
+    {"ho:100.25", "100.25", "19.05", "119.30"},           // 19.0475
+    {"ho:200.50", "200.50", "38.10", "238.60"},           // 38.095, a tie on the decimal figures
     {"ho: 7,5 €", "7.00", "1.33", "8.33"},  // the comma splits the item
 };
 std::string roundingJSON(const RoundingCase& c) { return payload(R"(,"li":")" + c.items + "\""); }
@@ -351,10 +350,24 @@ TEST(EInvoice, Errors) {
     ASSERT_FALSE(xml) << c.json;
     EXPECT_EQ(xml.error().message().rfind(c.prefix, 0), 0u) << xml.error().message();
   }
-  // Items that all lack a readable amount are refused instead of giving an invoice without lines.
-  auto none = XMLFromJSON(payload(R"(,"li":"ho:abc,fk:x:12")"));
-  ASSERT_FALSE(none);
-  EXPECT_TRUE(none.error().Is(ErrNoReadableItems));
+  // An item the invoice cannot carry refuses the whole invoice: leaving its line out would state
+  // another amount than the claim's documents.
+  const struct {
+    std::string items, message;
+  } unreadable[] = {
+      {"ho:abc,fk:10.00:50", "invalid items: item 1 \"ho\": invalid amount \"abc\""},
+      {"ho:1.00,sa:1e400", "invalid items: item 2 \"sa\": invalid amount \"1e400\""},
+      {"ho:NaN,sa:2.50", "invalid items: item 1 \"ho\": invalid amount \"NaN\""},
+      {"ho:inf", "invalid items: item 1 \"ho\": invalid amount \"inf\""},
+      {"ho:1000000000000000.00,fk:2.00:10", "invalid items: item 1 \"ho\": amount too large \"1000000000000000.00\""},
+      {"ho:abc,fk:x:12", "invalid items: item 1 \"ho\": invalid amount \"abc\""},
+  };
+  for (const auto& c : unreadable) {
+    auto xml = XMLFromJSON(payload(R"(,"li":")" + c.items + "\""));
+    ASSERT_FALSE(xml) << c.items;
+    EXPECT_EQ(xml.error().message(), c.message);
+    EXPECT_TRUE(xml.error().Is(ErrUnreadableItem)) << c.items;
+  }
 
   // The reader's "missing ..." texts come back unchanged, without a wrapper.
   auto missing = CreateEInvoiceFromScannedData(R"({"na":"A","ib":"X"})");

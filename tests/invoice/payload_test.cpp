@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/userdata.h"
@@ -66,14 +67,19 @@ TEST(PayloadWriter, ItemsString) {
   } cases[] = {
       {{}, ""},
       {{{"ho", 150, 0, false}, {"fk", 24, 120, true}}, "ho:150.00,fk:24.00:120"},
-      {{{"sa", 0.125, 0, false}}, "sa:0.12"},    // exact tie to even
+      // Half away from zero on the decimal figures, as the documents print the cents.
+      {{{"sa", 0.125, 0, false}}, "sa:0.13"},    // an exact binary tie
       {{{"sa", 0.375, 0, false}}, "sa:0.38"},
-      {{{"sa", 2.675, 0, false}}, "sa:2.67"},    // stored just below the tie
+      {{{"sa", 2.675, 0, false}}, "sa:2.68"},    // stored just below the tie
+      {{{"sa", 38.095, 0, false}}, "sa:38.10"},  // stored just below the tie
+      {{{"sa", 1e-300, 0, false}}, "sa:0.00"},
+      {{{"ho", 1e15, 0, false}}, "ho:1000000000000000.00"},
+      {{{"ho", HUGE_VAL, 0, false}}, "ho:inf"},  // beyond any cents: the e-invoice refuses it
       {{{"fk", 10, 120.5, false}}, "fk:10.00:120"},
       {{{"fk", 10, 121.5, false}}, "fk:10.00:122"},
       {{{"fk", 10, 0.4, false}}, "fk:10.00:0"},  // above 0, shown rounded
       {{{"fk", 10, -3, false}}, "fk:10.00"},
-      {{{"vp", 14, 0, false}, {"oe", 3.5, 0, false}, {"rz", 37.495, 0, false}}, "vp:14.00,oe:3.50,rz:37.49"},
+      {{{"vp", 14, 0, false}, {"oe", 3.5, 0, false}, {"rz", 37.495, 0, false}}, "vp:14.00,oe:3.50,rz:37.50"},
   };
   for (const auto& c : cases) EXPECT_EQ(toItemsString(c.items), c.text);
 }
