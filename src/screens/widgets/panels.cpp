@@ -76,8 +76,9 @@ PanelResult nativePanel(const PanelRequest& request, QFileDialog::AcceptMode mod
   runOnUIThreadAndWait([&] {
     const bool save = mode == QFileDialog::AcceptSave;
     // On the heap: a parent closed while the panel is open takes the panel with it.
-    QPointer<QFileDialog> dialog = new CompletingDialog(liveParent(request.parent), QString::fromStdString(request.title),
-                                                 save ? request.extensions : std::vector<std::string>());
+    QPointer<QFileDialog> dialog =
+        new CompletingDialog(liveParent(request.parent), QString::fromStdString(request.title),
+                             save ? request.extensions : std::vector<std::string>());
     dialog->setObjectName(save ? QStringLiteral("savePanel") : QStringLiteral("openPanel"));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
