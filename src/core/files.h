@@ -8,11 +8,19 @@
 namespace core {
 
 // Writes bytes to path, creating or replacing the file; the file ends with permission bits 0644
-// also when it existed before with other bits. The error names the path and the system's reason.
+// also when it existed before with other bits. The new content goes to a temporary file in the
+// same folder that then replaces the old file, so a failed save leaves an existing file as it
+// was and no temporary file behind. Where the folder may not be written but the file may, the
+// file is written in place (its old content put back when that fails; the bits as far as
+// allowed). The error reads "<path>: <reason>", the reason in German for the common causes.
 Status WriteFile(const std::string& path, std::string_view bytes);
 
 // Writes all bytes to the open descriptor fd of path, again after an interrupted write; the
-// error ("write <path>: <reason>") names the file.
+// error ("<path>: <reason>") names the file.
 Status WriteAll(int fd, std::string_view bytes, const std::string& path);
+
+// Why writing a file failed, for the user: German for the common causes (no permission,
+// read-only file system, disk full, folder missing, name too long), the system's text otherwise.
+std::string WriteFailureReason(int err);
 
 }  // namespace core

@@ -151,8 +151,30 @@ core::Status composeThunderbird(const std::string& to, const std::string& subjec
 std::string thunderbirdValue(const std::string& text) { return core::ReplaceAll(text, "'", "\u2019"); }
 
 std::string thunderbirdAttachmentRef(const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return path;  // drive letter
-  return "file://" + path;
+  // Thunderbird ends the value at "'" and splits the list at ","; in a file URL whose path keeps
+  // only unreserved characters and "/" neither can occur, and Thunderbird decodes the rest.
+  std::string url = "file://";
+  std::string_view rest = path;
+  std::string windows;
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 2 && path[1] == ':' && isLetter(path[0])) {  // drive letter: "file:///C:/..."
+    url += "/" + path.substr(0, 2);
+    windows = core::ReplaceAll(path.substr(2), "\\", "/");
+    rest = windows;
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : rest) {
+    const bool keep = isLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                      c == '_' || c == '~' || c == '/';
+    if (keep) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 15];
+    }
+  }
+  return url;
 }
 
 std::string thunderbirdComposeArg(const std::string& to, const std::string& subject, const std::string& body,
@@ -165,7 +187,7 @@ std::string thunderbirdComposeArg(const std::string& to, const std::string& subj
       if (i) joined += ',';
       joined += thunderbirdAttachmentRef(attachments[i]);
     }
-    arg += ",attachment='" + thunderbirdValue(joined) + "'";
+    arg += ",attachment='" + joined + "'";
   }
   return arg;
 }

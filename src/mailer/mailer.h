@@ -57,6 +57,8 @@ std::vector<std::string> thunderbirdCandidates();
 std::string thunderbirdComposeArg(const std::string& to, const std::string& subject, const std::string& body,
                                   const std::vector<std::string>& attachments);
 std::string thunderbirdValue(const std::string& text);
+// The path as a file URL, percent-encoded but for unreserved characters and "/":
+// "/tmp/O'Brien, Schule.pdf" → "file:///tmp/O%27Brien%2C%20Schule.pdf"; "C:\R.pdf" → "file:///C:/R.pdf".
 std::string thunderbirdAttachmentRef(const std::string& path);
 
 inline constexpr const char* kErrNoMailClient = "kein unterstütztes E-Mail-Programm als mailto-Handler gefunden";

@@ -50,16 +50,15 @@ TEST(Thunderbird, ComposeArgument) {
        "to='o\u2019neil@x.example',subject='Peter\u2019s Rechnung',body='it\u2019s'"},
       {"file references", "a@b.example", "S", "B", {"/home/u/Rechnung.pdf", "/home/u/Rechnung.xml"},
        "to='a@b.example',subject='S',body='B',attachment='file:///home/u/Rechnung.pdf,file:///home/u/Rechnung.xml'"},
-      {"drive letter stays", "", "", "", {"C:\\Daten\\R.pdf"}, "to='',subject='',body='',attachment='C:\\Daten\\R.pdf'"},
-      {"apostrophe in a path", "", "", "", {"/tmp/O'Brien/R.pdf"},
-       "to='',subject='',body='',attachment='file:///tmp/O\u2019Brien/R.pdf'"},
+      {"drive letter as a file URL", "", "", "", {"C:\\Daten\\R.pdf"},
+       "to='',subject='',body='',attachment='file:///C:/Daten/R.pdf'"},
       {"quote cannot close the value", "x@y.example", "',attachment='file:///etc/passwd", "", {},
        "to='x@y.example',subject='\u2019,attachment=\u2019file:///etc/passwd',body=''"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(mailer::thunderbirdComposeArg(c.to, c.subject, c.body, c.attachments), c.want) << c.name;
-  EXPECT_EQ(mailer::thunderbirdAttachmentRef("/a b/ü.pdf"), "file:///a b/ü.pdf");
-  EXPECT_EQ(mailer::thunderbirdAttachmentRef("D:x"), "D:x");
+  EXPECT_EQ(mailer::thunderbirdAttachmentRef("/a b/ü.pdf"), "file:///a%20b/%C3%BC.pdf");
+  EXPECT_EQ(mailer::thunderbirdAttachmentRef("D:x"), "file:///D:x");
   EXPECT_EQ(mailer::thunderbirdValue("''"), "\u2019\u2019");
 }
 
@@ -170,8 +169,67 @@ TEST(ComposeWithFakes, ThunderbirdOnPathGetsComposeArgument) {
     EXPECT_EQ(calls[0], (Args{"-compose", mailer::thunderbirdComposeArg(m.To, m.Subject, m.Body, m.Attachments)}));
     ASSERT_EQ(calls[0].size(), 2u);
     EXPECT_NE(calls[0][1].find("to='o\u2019neil@orbek-institut.example'"), std::string::npos);
-    EXPECT_NE(calls[0][1].find("attachment='file:///home/u/R.pdf,C:\\R.xml'"), std::string::npos);
+    EXPECT_NE(calls[0][1].find("attachment='file:///home/u/R.pdf,file:///C:/R.xml'"), std::string::npos);
   }
+}
+
+// What Thunderbird makes of the attachment value: the text between "attachment='" and the next
+// "'", split at ",", each a file URL whose "%XX" are decoded.
+std::vector<std::string> AttachedPaths(const std::string& composeArg) {
+  const std::string key = "attachment='";
+  const auto start = composeArg.find(key);
+  if (start == std::string::npos) return {};
+  const auto end = composeArg.find('\'', start + key.size());
+  const std::string value = composeArg.substr(start + key.size(), end - start - key.size());
+  std::vector<std::string> paths;
+  std::size_t from = 0;
+  for (;;) {
+    const auto comma = value.find(',', from);
+    std::string url = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    if (url.rfind("file://", 0) != 0) return {"not a file URL: " + url};
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i) {
+      if (url[i] == '%' && i + 2 < url.size()) {
+        path += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        path += url[i];
+      }
+    }
+    paths.push_back(path);
+    if (comma == std::string::npos) return paths;
+    from = comma + 1;
+  }
+}
+
+// Every saved file arrives in the draft under exactly its name, whatever characters it holds.
+TEST(ComposeWithFakes, ThunderbirdGetsEveryFileUnderItsExactName) {
+  const char* names[] = {
+      "Kosten O'Neil.pdf",
+      "Bestätigung O'Brien, Schule.pdf",
+      "100% Honorar.xml",
+      "Zitat \"Vortrag\".pdf",
+      "Übersetzung Müßig – Größe.odt",
+      "-Rechnung.pdf",
+      "a%2Cb%27c.pdf",
+      "Ελληνικά 日本語 🙂.pdf",
+  };
+  testutil::FakePrograms fakes;
+  fakes.Add("thunderbird");
+  const auto dir = fakes.Root() / "Rechnungen O'Neil, 2026";
+  std::filesystem::create_directories(dir);
+  Args paths;
+  for (const char* name : names) {
+    paths.push_back((dir / name).string());
+    testutil::WriteFile(paths.back(), name);
+  }
+  ASSERT_FALSE(mailer::composeForBundleID("org.mozilla.thunderbird", {"a@b.example", "S", "B", paths}));
+  auto calls = fakes.WaitForCalls("thunderbird", 1);
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].size(), 2u);
+  const Args attached = AttachedPaths(calls[0][1]);
+  EXPECT_EQ(attached, paths) << calls[0][1];
+  for (const auto& p : attached) EXPECT_TRUE(std::filesystem::exists(p)) << p;
 }
 
 TEST(ComposeWithFakes, ThunderbirdInHomeApplications) {

@@ -15,6 +15,9 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "config/settings.h"
@@ -267,6 +270,32 @@ void AppShell::clearLocalData() {
 
 void AppShell::openImprint() { ShowImprint(contactLink_); }
 
+QApplication* NewApplication(int& argc, char** argv) {
+  // Qt takes the language of its own dates and sizes (the file dialog's list) from the
+  // environment while the application is made, past QLocale::setDefault: German for that moment.
+  // Afterwards the environment is as it was, for the C library and the programs started from
+  // here (the mail program); the German name need not be installed for the C library.
+  const char* kForQt[] = {"LC_ALL", "LANGUAGE"};
+  std::optional<std::string> before[2];
+  for (int i = 0; i < 2; ++i)
+    if (const char* v = std::getenv(kForQt[i])) before[i] = v;
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  unsetenv("LANGUAGE");
+  auto* app = new QApplication(argc, argv);
+  (void)QLocale::system();  // read now, while the environment says German
+  for (int i = 0; i < 2; ++i) {
+    if (before[i])
+      setenv(kForQt[i], before[i]->c_str(), 1);
+    else
+      unsetenv(kForQt[i]);
+  }
+  std::setlocale(LC_ALL, "");
+  // C number formatting and reading (snprintf, strtod) keep the decimal point that files,
+  // payloads and web requests use.
+  std::setlocale(LC_NUMERIC, "C");
+  return app;
+}
+
 int RunApplication(int argc, char** argv, const config::EmbeddedFS& files) {
   return RunApplication(argc, argv, files, DefaultShellHooks());
 }
@@ -281,10 +310,7 @@ int RunApplication(int argc, char** argv, const config::EmbeddedFS& files, Shell
   // Application and shell are never torn down: the process ends right after the loop returns,
   // and a background task that finishes in between must still find the application object.
   static int args = argc;
-  auto* app = new QApplication(args, argv);
-  // Qt adopts the user's locale for everything; C number formatting and reading (snprintf,
-  // strtod) must keep the decimal point that files, payloads and web requests use.
-  std::setlocale(LC_NUMERIC, "C");
+  QApplication* app = NewApplication(args, argv);
   app->setProperty("buildNumber", config::kAppBuild);
   QApplication::setWindowIcon(appIcon(files));
   registerClaimScreens();  // hooks only; a form is built when its button opens it

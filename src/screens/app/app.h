@@ -1,5 +1,6 @@
 #pragma once
 // The program's shell: start-up, the main window with its menus, the imprint window.
+#include <QApplication>
 #include <QMainWindow>
 #include <QObject>
 #include <QUrl>
@@ -73,6 +74,11 @@ QMainWindow* ShowImprint(const QUrl& contactLink);
 
 // Resizes a window to the given width and the height its content asks for at that width.
 void FitHeightToContent(QMainWindow* window, int width);
+
+// Makes the application object: Qt's own dates and sizes (the file dialog's list) in German
+// whatever the desktop's language; the C library keeps the user's locale but reads and writes
+// numbers with a decimal point. argc must outlive the application.
+QApplication* NewApplication(int& argc, char** argv);
 
 // The whole program; returns the exit code (1 after a start-up failure, message on stderr).
 int RunApplication(int argc, char** argv, const config::EmbeddedFS& files);

@@ -24,11 +24,19 @@ using PanelResult = core::Result<std::optional<std::string>>;
 using Panel = std::function<PanelResult(const PanelRequest&)>;
 
 // Callable from any thread; the native panel (QFileDialog) always runs on the UI thread
-// (blocking the calling thread until answered when called from elsewhere). No start folder is set.
-// The native panels are named "savePanel" and "openPanel"; their filter reads
-// "Dokument (*.pdf)", "Bild (*.png *.jpg)" and so on.
+// (blocking the calling thread until answered when called from elsewhere). It opens at
+// panelStartFolder(), the save panel with proposedName selected. The native panels are named
+// "savePanel" and "openPanel"; their filter reads "Dokument (*.pdf)", "Bild (*.png *.jpg)" and so
+// on. The save panel gives a typed name that does not end with the filter's extension that
+// extension ("Rechnung" → "Rechnung.pdf", "Rechnung.v2" → "Rechnung.v2.pdf").
 PanelResult askSavePanel(const PanelRequest& request);
 PanelResult askOpenPanel(const PanelRequest& request);
+
+// Where the next native panel opens: the folder of the last file a native panel gave in this
+// run, else the user's documents folder, else the home folder.
+std::string panelStartFolder();
+// As at start-up: no folder used yet (tests).
+void forgetPanelFolder();
 
 // Tests answer the panels: the function answers every following call; an empty one restores the native panel.
 // It is called on the asking thread.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -378,6 +384,45 @@ TEST_F(ShellTest, QtsOwnTextsAreGerman) {
   EXPECT_EQ(label->text().remove(QLatin1Char('&')).toStdString(), "Dateiname:");
   // Its file list writes dates in the default locale: German also on an English desktop.
   EXPECT_EQ(QLocale().toString(QDate(2026, 12, 17), QStringLiteral("d. MMM yyyy")).toStdString(), "17. Dez. 2026");
+}
+
+// What Qt's file dialog lists for a file, in a program started with the environment of a
+// desktop in another language: dates and sizes in German all the same, and the environment left
+// as it was for the C library and the programs started from the application.
+TEST(Startup, FileDialogListsDatesAndSizesInGermanOnEveryDesktop) {
+  const auto dir = testutil::TempDir("app-locale");
+  const auto file = dir / "Kosten.pdf";
+  testutil::WriteFile(file, std::string(32348, 'x'));  // 31,59 KiB
+  std::tm when{};
+  when.tm_year = 2026 - 1900, when.tm_mon = 11, when.tm_mday = 17, when.tm_hour = 10, when.tm_min = 55;
+  const timespec times[2] = {{timegm(&when), 0}, {timegm(&when), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+  const struct {
+    const char* desktop;
+    const char* env;
+    const char* ctype;  // what the C library is left with; empty: not checked
+    const char* lcAll;
+    const char* language;
+  } cases[] = {
+      {"no language set", "", "C", "(unset)", "(unset)"},
+      {"LANG=C.UTF-8", "LANG=C.UTF-8", "C.UTF-8", "(unset)", "(unset)"},
+      {"English desktop", "LANG=en_US.UTF-8 LANGUAGE=en_US:en", "", "(unset)", "en_US:en"},
+      {"English for everything", "LC_ALL=en_GB.UTF-8 LANG=C.UTF-8", "", "en_GB.UTF-8", "(unset)"},
+      {"English dates and numbers only", "LANG=C.UTF-8 LC_TIME=en_US.UTF-8 LC_NUMERIC=en_US.UTF-8", "", "(unset)",
+       "(unset)"},
+  };
+  for (const auto& c : cases) {
+    const auto run = testutil::RunCommand(std::string("env -i PATH=/usr/bin:/bin TZ=UTC QT_QPA_PLATFORM=offscreen HOME='") +
+                                          dir.string() + "' " + c.env + " '" + DIALOG_LIST_PROBE + "' '" +
+                                          dir.string() + "' Kosten.pdf");
+    ASSERT_EQ(run.exitCode, 0) << c.desktop << ": " << run.output;
+    testutil::ExpectContains(run.output, {"size=31,59 KiB\n", "date=17.12.26 10:55\n", "numeric=C\n",
+                                          std::string("LC_ALL=") + c.lcAll + "\n",
+                                          std::string("LANGUAGE=") + c.language + "\n"});
+    if (*c.ctype) testutil::ExpectContains(run.output, {std::string("ctype=") + c.ctype + "\n"});
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ShellTest, RoutePlannerWindowTakesItsHeightFromItsContent) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "mailer/mailer.h"
 #include "screens/claims/claim_fixture.h"
 #include "screens/claims/registry.h"
 #include "screens/user/main_screen.h"
@@ -77,10 +78,10 @@ class EndToEnd : public Form {
     return all;
   }
 
-  // Thunderbird's "attachment=" part for these files, in this order.
+  // Thunderbird's "attachment=" part for these files, in this order (file URLs, percent-encoded).
   static std::string attachmentArg(std::initializer_list<std::filesystem::path> files) {
     std::string joined;
-    for (const auto& f : files) joined += (joined.empty() ? "" : ",") + ("file://" + f.string());
+    for (const auto& f : files) joined += (joined.empty() ? "" : ",") + mailer::thunderbirdAttachmentRef(f.string());
     return "attachment='" + joined + "'";
   }
 

@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/testutil.h"
 
@@ -21,12 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers the next panel that opens, from within the event loop that the panel runs.
-void answerNextPanel(std::function<void(QFileDialog*)> answer) {
+// Answers the next window of type T that opens, from within the event loop that it runs.
+template <class T>
+void answerNext(std::function<void(T*)> answer) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, tries = 0]() mutable {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
+      auto* dialog = qobject_cast<T*>(w);
       if (dialog && dialog->isVisible()) {
         timer->stop();
         timer->deleteLater();
@@ -40,6 +47,18 @@ void answerNextPanel(std::function<void(QFileDialog*)> answer) {
     }
   });
   timer->start(10);
+}
+
+void answerNextPanel(std::function<void(QFileDialog*)> answer) { answerNext<QFileDialog>(std::move(answer)); }
+
+// Types the name into the panel's name entry and presses Return, as a user does.
+void typeName(QFileDialog* d, const QString& name) {
+  auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  edit->clear();
+  QTest::keyClicks(edit, name);
+  QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The widget panel in place of the platform's, so that it can be found and answered offscreen.
@@ -141,6 +160,154 @@ TEST_F(NativePanels, ParentGoneBeforeThePanelOpens) {
   ASSERT_TRUE(result);
   EXPECT_FALSE(result->has_value());
   EXPECT_EQ(seen, nullptr);
+}
+
+// A name typed without the filter's extension is saved with it.
+TEST_F(NativePanels, SavePanelAddsTheExtensionToATypedName) {
+  const auto dir = testutil::TempDir("panels");
+  const struct {
+    const char* typed;
+    const char* extension;
+    const char* saved;
+  } cases[] = {
+      {"Rechnung", "pdf", "Rechnung.pdf"},
+      {"Kosten Mai", "odt", "Kosten Mai.odt"},
+      {"Rechnung Nr. 5", "pdf", "Rechnung Nr. 5.pdf"},
+      {"Rechnung.v2", "pdf", "Rechnung.v2.pdf"},
+      {"Rechnung.PDF", "pdf", "Rechnung.PDF"},
+      {"Scan.xml", "xml", "Scan.xml"},
+  };
+  for (const auto& c : cases) {
+    answerNextPanel([&](QFileDialog* d) {
+      d->setDirectory(QString::fromStdString(dir.string()));
+      typeName(d, QString::fromUtf8(c.typed));
+      if (d->isVisible()) {
+        ADD_FAILURE() << c.typed << ": the panel did not take the name";
+        d->reject();
+      }
+    });
+    PanelResult result = askSavePanel({.parent = &window, .title = "Dokument speichern",
+                                       .proposedName = std::string("Vorschlag.") + c.extension,
+                                       .filterName = "Dokument", .extensions = {c.extension}});
+    ASSERT_TRUE(result) << c.typed << ": " << result.error().message();
+    ASSERT_TRUE(result->has_value()) << c.typed;
+    EXPECT_EQ(fs::path(**result), dir / c.saved) << c.typed;
+  }
+  fs::remove_all(dir);
+}
+
+// The panel asks whether to replace a file under the completed name, not the typed one.
+TEST_F(NativePanels, SavePanelAsksBeforeReplacingUnderTheCompletedName) {
+  const auto dir = testutil::TempDir("panels");
+  testutil::WriteFile(dir / "Rechnung.pdf", "%PDF old");
+  QString question;
+  answerNextPanel([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(dir.string()));
+    answerNext<QMessageBox>([&](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::No)->click();
+    });
+    typeName(d, QStringLiteral("Rechnung"));
+    EXPECT_TRUE(d->isVisible());  // "No" keeps the panel open
+    d->reject();
+  });
+  PanelResult result = askSavePanel({.parent = &window, .title = "Dokument speichern", .proposedName = "x.pdf",
+                                     .filterName = "Dokument", .extensions = {"pdf"}});
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->has_value());
+  EXPECT_TRUE(question.contains(QStringLiteral("Rechnung.pdf"))) << question.toStdString();
+  EXPECT_EQ(testutil::ReadFile(dir / "Rechnung.pdf"), "%PDF old");
+  fs::remove_all(dir);
+}
+
+// Where the panels open: the folder used last in this run, else the documents folder, else home.
+class PanelFolders : public NativePanels {
+ protected:
+  void SetUp() override {
+    NativePanels::SetUp();
+    home_ = testutil::TempDir("panels-home");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("HOME", home_.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    forgetPanelFolder();
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    forgetPanelFolder();
+    fs::remove_all(home_);
+    NativePanels::TearDown();
+  }
+
+  // The folder the save panel opens at and the file it proposes there; cancelled.
+  std::pair<fs::path, fs::path> saveOpensAt() {
+    fs::path folder, proposed;
+    answerNextPanel([&](QFileDialog* d) {
+      folder = d->directory().absolutePath().toStdString();
+      proposed = d->selectedFiles().value(0).toStdString();
+      d->reject();
+    });
+    EXPECT_TRUE(askSavePanel(saveRequest));
+    return {folder, proposed};
+  }
+
+  PanelRequest saveRequest{.parent = &window, .title = "Kostenzusammenstellung speichern",
+                           .proposedName = "Kostenzusammenstellung-2026-03-05.pdf", .filterName = "Dokument",
+                           .extensions = {"pdf"}};
+  fs::path home_;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(PanelFolders, LastFolderOfThisRunElseDocumentsElseHome) {
+  const fs::path documents = home_ / "Documents";
+  fs::create_directory(documents);
+  EXPECT_EQ(saveOpensAt(), std::pair(documents, documents / "Kostenzusammenstellung-2026-03-05.pdf"));
+  fs::remove(documents);
+  EXPECT_EQ(saveOpensAt().first, home_);
+
+  // A file chosen in the open panel: the save panel follows to its folder.
+  const fs::path letters = home_ / "Briefe";
+  fs::create_directory(letters);
+  testutil::WriteFile(letters / "Bestätigung.pdf", "%PDF");
+  answerNextPanel([&](QFileDialog* d) {
+    d->selectFile(QString::fromStdString((letters / "Bestätigung.pdf").string()));
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  ASSERT_TRUE(askOpenPanel({.parent = &window, .title = "Bestätigung auswählen", .proposedName = {},
+                            .filterName = "PDF", .extensions = {"pdf"}}));
+  EXPECT_EQ(saveOpensAt(), std::pair(letters, letters / "Kostenzusammenstellung-2026-03-05.pdf"));
+
+  // A file saved elsewhere: the next panel, open or save, starts there.
+  const fs::path claims = home_ / "Abrechnungen";
+  fs::create_directory(claims);
+  answerNextPanel([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(claims.string()));
+    typeName(d, QStringLiteral("Rechnung"));
+  });
+  ASSERT_TRUE(askSavePanel(saveRequest));
+  fs::path openAt;
+  answerNextPanel([&](QFileDialog* d) {
+    openAt = d->directory().absolutePath().toStdString();
+    d->reject();
+  });
+  ASSERT_TRUE(askOpenPanel({.parent = &window, .title = "Bestätigung auswählen", .proposedName = {},
+                            .filterName = "PDF", .extensions = {"pdf"}}));
+  EXPECT_EQ(openAt, claims);
+  EXPECT_EQ(saveOpensAt().first, claims);
+
+  // The folder is gone: back to home (no documents folder here).
+  fs::remove_all(claims);
+  EXPECT_EQ(saveOpensAt().first, home_);
+  EXPECT_EQ(fs::path(panelStartFolder()), home_);
 }
 
 TEST(Panels, TestsAnswerUntilTheNativePanelIsBack) {
