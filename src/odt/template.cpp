@@ -28,7 +28,8 @@ namespace {
 
 using kainjow::mustache::mustache;
 
-core::Error ErrnoError(const std::string& what, int err) { return core::Error(what + ": " + std::strerror(err)); }
+// The cause in German for the common failures (disk full, no permission), as for saved files.
+core::Error ErrnoError(const std::string& what, int err) { return core::Error(what + ": " + core::WriteFailureReason(err)); }
 
 core::Error ZipError(zip_t* za) { return core::Error(zip_strerror(za)); }
 
