@@ -36,22 +36,42 @@ QComboBox* furtherTrainingSelection() {
 
 namespace {
 
-// One row of the log book: date, route and amount as selectable labels, then the edit and delete
-// buttons. The route takes the free width and wraps there, so a long one shows whole and never
-// widens the window. The labels are named "rideDate", "rideRoute" and "rideSum".
-QWidget* rideRow(const QString& date, const QString& route, const QString& sum, QPushButton* edit,
-                 QPushButton* remove) {
-  auto* row = new QWidget;
+// Makes the texts of a row selectable once the pointer first comes over it, which a selection
+// needs anyway: a selectable label keeps a text document of its own, and sixty of them made at
+// once would double the time the overview takes to show a long log book.
+class selectableOnHover : public QObject {
+ public:
+  explicit selectableOnHover(QWidget* row) : QObject(row) { row->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Enter) {
+      for (QLabel* l : static_cast<QWidget*>(watched)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->updateGeometry();  // its document may lay the text out a pixel taller
+      }
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+// Lays out one row of the log book (its buttons are children of the row already): date, route and
+// amount as labels, then the edit and delete buttons. The route takes the free width and wraps
+// there, so a long one shows whole and never widens the window. The labels are named "rideDate",
+// "rideRoute" and "rideSum".
+void layOutRide(QWidget* row, const QString& date, const QString& route, const QString& sum, QPushButton* edit,
+                QPushButton* remove) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(themeSize("padding"));
   // The first line of text stands in the middle of the buttons' height, however many the route takes.
   const int lift = std::max(0, (edit->sizeHint().height() - row->fontMetrics().height()) / 2);
-  auto label = [h, lift](const QString& text, const char* name, Qt::Alignment side, int stretch) {
-    auto* l = new QLabel(text);
+  auto label = [row, h, lift](const QString& text, const char* name, Qt::Alignment side, int stretch) {
+    auto* l = new QLabel(text, row);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setAlignment(side | Qt::AlignTop);
     l->setContentsMargins(0, lift, 0, lift);
     h->addWidget(l, stretch);
@@ -68,7 +88,7 @@ QWidget* rideRow(const QString& date, const QString& route, const QString& sum, 
   label(sum, "rideSum", Qt::AlignRight, 0);
   h->addWidget(edit, 0, Qt::AlignTop);
   h->addWidget(remove, 0, Qt::AlignTop);
-  return row;
+  new selectableOnHover(row);
 }
 
 struct Overview : QObject {
@@ -119,8 +139,8 @@ const QIcon& sharedIcon(const std::string& name) {
   return it->second;
 }
 
-QPushButton* iconButton(const QIcon& icon, const char* name, const char* what) {
-  auto* b = new QPushButton;
+QPushButton* iconButton(const QIcon& icon, const char* name, const char* what, QWidget* parent) {
+  auto* b = new QPushButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setIcon(icon);
   describeIconButton(b, what);
@@ -136,9 +156,10 @@ void Overview::fillList() {
   const QIcon& deleteIcon = sharedIcon("delete");
   for (std::size_t i = 0; i < claim.Rides.size(); ++i) {
     const claims::FurtherTrainingRide& ride = claim.Rides[i];
-    QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten");
-    QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen");
-    QWidget* row = rideRow(qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
+    auto* row = new QWidget(list->parentWidget());
+    QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten", row);
+    QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen", row);
+    layOutRide(row, qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
     row->setObjectName(QStringLiteral("ride:%1").arg(i + 1));
     list->addWidget(row);
 

@@ -257,6 +257,7 @@ TEST_F(UserFormTest, BackAfterEditsDropsThem) {
   QTest::keyClick(confirm->focusWidget() ? confirm->focusWidget() : confirm, Qt::Key_Return);
   settle();
   EXPECT_EQ(findDialog("confirmBackDialog", &window), nullptr);
+  ASSERT_NE(window.findChild<QWidget*>("userForm"), nullptr);
   EXPECT_EQ(get("firstName")->text(), "Erna");
 
   QTest::mouseClick(get<QPushButton>("backButton"), Qt::LeftButton);

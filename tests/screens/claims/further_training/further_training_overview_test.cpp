@@ -82,10 +82,15 @@ TEST_F(Overview, LongRouteWrapsAndShowsWhole) {
   EXPECT_EQ(window.width(), 512);
   const QRect inRow(route->mapTo(row(1), QPoint(0, 0)), route->size());
   EXPECT_TRUE(row(1)->rect().contains(inRow)) << "inside its row";
+  // Selectable from the moment the pointer comes over the row.
+  QTest::mouseMove(route, QPoint(4, 4));
+  shelltest::settle();
   for (const char* what : {"rideDate", "rideRoute", "rideSum"}) {
     ASSERT_NE(rowLabel(1, what), nullptr) << what;
     EXPECT_TRUE(rowLabel(1, what)->textInteractionFlags() & Qt::TextSelectableByMouse) << what;
   }
+  EXPECT_EQ(route->text().toStdString(), "Musterstadt - " + venue);
+  EXPECT_GE(route->height(), route->heightForWidth(route->width()));
   EXPECT_EQ(rowText(1, "rideDate"), "05.02.2026");
   EXPECT_EQ(rowText(1, "rideSum"), "4,80 €");
   saveGrab(&window, "further-training-overview-long-route");
