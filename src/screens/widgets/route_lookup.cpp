@@ -39,8 +39,8 @@ int titleBarWidth(const QString& title) {
     text = std::max(text, metrics.horizontalAdvance(title));
     line = std::max(line, metrics.height());
   }
-  // The window icon, up to four buttons and the margins between them.
-  return std::max(kMinWidth, text + 8 * line);
+  // The window icon, three buttons and the margins between them.
+  return std::max(kMinWidth, text + 6 * line);
 }
 }  // namespace
 
