@@ -254,18 +254,18 @@ void AppShell::showPrivacy() {
 }
 
 void AppShell::clearLocalData() {
-  ConfirmDialog(window_.get(), QStringLiteral("Bestätigung"),
-                QStringLiteral("Möchten Sie alle lokal gespeicherten Benutzerdaten entfernen? Dieser Schritt kann "
-                               "nicht rückgängig gemacht werden."),
-                QStringLiteral("confirmClearDialog"), [this](bool yes) {
-                  if (!yes) return;
-                  ClearUserPreferences();
-                  profile_ = GetUserPreferences();
-                  ShowMainScreen(window_.get(), profile_);
-                  InformationDialog(window_.get(), QStringLiteral("Erfolg"),
-                                    QStringLiteral("Lokale Benutzerdaten wurden entfernt."),
-                                    QStringLiteral("successDialog"));
-                });
+  ConfirmDiscardDialog(window_.get(), QStringLiteral("Bestätigung"),
+                       QStringLiteral("Möchten Sie alle lokal gespeicherten Benutzerdaten entfernen? Dieser Schritt "
+                                      "kann nicht rückgängig gemacht werden."),
+                       QStringLiteral("confirmClearDialog"), [this](bool yes) {
+                         if (!yes) return;
+                         ClearUserPreferences();
+                         profile_ = GetUserPreferences();
+                         ShowMainScreen(window_.get(), profile_);
+                         InformationDialog(window_.get(), QStringLiteral("Erfolg"),
+                                           QStringLiteral("Lokale Benutzerdaten wurden entfernt."),
+                                           QStringLiteral("successDialog"));
+                       });
 }
 
 void AppShell::openImprint() { ShowImprint(contactLink_); }

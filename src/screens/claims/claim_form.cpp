@@ -192,12 +192,12 @@ QPushButton* backToMainButton(QMainWindow* window, const core::UserData& user) {
   auto* back = new QPushButton(QStringLiteral("Zurück zur Hauptseite"));
   back->setObjectName(QStringLiteral("backButton"));
   QObject::connect(back, &QPushButton::clicked, back, [window, user] {
-    ConfirmDialog(window, QStringLiteral("Bestätigung"),
-                  QStringLiteral("Möchten Sie zur Hauptseite zurückkehren? Nicht gespeicherte Änderungen gehen "
-                                 "verloren."),
-                  QStringLiteral("confirmBackDialog"), [window, user](bool yes) {
-                    if (yes) ShowMainScreen(window, user);
-                  });
+    ConfirmDiscardDialog(window, QStringLiteral("Bestätigung"),
+                         QStringLiteral("Möchten Sie zur Hauptseite zurückkehren? Nicht gespeicherte Änderungen "
+                                        "gehen verloren."),
+                         QStringLiteral("confirmBackDialog"), [window, user](bool yes) {
+                           if (yes) ShowMainScreen(window, user);
+                         });
   });
   return back;
 }

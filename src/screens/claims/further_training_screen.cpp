@@ -1,12 +1,10 @@
 #include "screens/claims/further_training_screen.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QPainter>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -38,48 +36,60 @@ QComboBox* furtherTrainingSelection() {
 
 namespace {
 
-// One row of the log book: date, route and amount painted on the row itself, then the edit and
-// delete buttons. Three widgets instead of seven per row keep the overview quick to rebuild with
-// many rides. A route of any length is cut with "…" and never widens the window; the texts are
-// the row's properties "rideDate", "rideRoute" and "rideSum".
-class RideRow : public QWidget {
+// Makes the texts of a row selectable once the pointer first comes over it, which a selection
+// needs anyway: a selectable label keeps a text document of its own, and sixty of them made at
+// once would double the time the overview takes to show a long log book.
+class selectableOnHover : public QObject {
  public:
-  RideRow(const QString& date, const QString& route, const QString& sum, QPushButton* edit, QPushButton* remove)
-      : date_(date), route_(route), sum_(sum), edit_(edit) {
-    setProperty("rideDate", date);
-    setProperty("rideRoute", route);
-    setProperty("rideSum", sum);
-    setToolTip(route);
-    setAccessibleName(date + ", " + route + ", " + sum);
-    auto* h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(themeSize("padding"));
-    QFontMetrics fm(font());
-    const int texts = fm.horizontalAdvance(date) + fm.horizontalAdvance(sum) + 2 * gap() + kMinRouteWidth;
-    h->addSpacerItem(new QSpacerItem(texts, fm.height(), QSizePolicy::Expanding, QSizePolicy::Minimum));
-    h->addWidget(edit);
-    h->addWidget(remove);
-  }
+  explicit selectableOnHover(QWidget* row) : QObject(row) { row->installEventFilter(this); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics fm = fontMetrics();
-    QRect area(0, 0, edit_->x() - gap(), height());
-    const int dateWidth = fm.horizontalAdvance(date_), sumWidth = fm.horizontalAdvance(sum_);
-    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, date_);
-    p.drawText(area, Qt::AlignRight | Qt::AlignVCenter, sum_);
-    QRect route(area.left() + dateWidth + gap(), 0, area.width() - dateWidth - sumWidth - 2 * gap(), height());
-    p.drawText(route, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(route_, Qt::ElideRight, route.width()));
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Enter) {
+      for (QLabel* l : static_cast<QWidget*>(watched)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->updateGeometry();  // its document may lay the text out a pixel taller
+      }
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
   }
-
- private:
-  static constexpr int kMinRouteWidth = 40;
-  static int gap() { return themeSize("padding"); }
-  QString date_, route_, sum_;
-  QPushButton* edit_;
 };
+
+// Lays out one row of the log book (its buttons are children of the row already): date, route and
+// amount as labels, then the edit and delete buttons. The route takes the free width and wraps
+// there, so a long one shows whole and never widens the window. The labels are named "rideDate",
+// "rideRoute" and "rideSum".
+void layOutRide(QWidget* row, const QString& date, const QString& route, const QString& sum, QPushButton* edit,
+                QPushButton* remove) {
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(themeSize("padding"));
+  // The first line of text stands in the middle of the buttons' height, however many the route takes.
+  const int lift = std::max(0, (edit->sizeHint().height() - row->fontMetrics().height()) / 2);
+  auto label = [row, h, lift](const QString& text, const char* name, Qt::Alignment side, int stretch) {
+    auto* l = new QLabel(text, row);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(side | Qt::AlignTop);
+    l->setContentsMargins(0, lift, 0, lift);
+    h->addWidget(l, stretch);
+    return l;
+  };
+  label(date, "rideDate", Qt::AlignLeft, 0);
+  QLabel* way = label(route, "rideRoute", Qt::AlignLeft, 1);
+  way->setWordWrap(true);
+  // Its width comes from the row, not from the text: a word longer than the row is cut at the
+  // edge instead of widening the window.
+  QSizePolicy width(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  width.setHeightForWidth(true);
+  way->setSizePolicy(width);
+  label(sum, "rideSum", Qt::AlignRight, 0);
+  h->addWidget(edit, 0, Qt::AlignTop);
+  h->addWidget(remove, 0, Qt::AlignTop);
+  new selectableOnHover(row);
+}
 
 struct Overview : QObject {
   QMainWindow* window = nullptr;
@@ -129,11 +139,11 @@ const QIcon& sharedIcon(const std::string& name) {
   return it->second;
 }
 
-QPushButton* iconButton(const QIcon& icon, const char* name, const char* tip) {
-  auto* b = new QPushButton;
+QPushButton* iconButton(const QIcon& icon, const char* name, const char* what, QWidget* parent) {
+  auto* b = new QPushButton(parent);
   b->setObjectName(QString::fromLatin1(name));
   b->setIcon(icon);
-  b->setToolTip(qs(tip));
+  describeIconButton(b, what);
   return b;
 }
 
@@ -146,9 +156,10 @@ void Overview::fillList() {
   const QIcon& deleteIcon = sharedIcon("delete");
   for (std::size_t i = 0; i < claim.Rides.size(); ++i) {
     const claims::FurtherTrainingRide& ride = claim.Rides[i];
-    QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten");
-    QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen");
-    auto* row = new RideRow(qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
+    auto* row = new QWidget(list->parentWidget());
+    QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten", row);
+    QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen", row);
+    layOutRide(row, qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
     row->setObjectName(QStringLiteral("ride:%1").arg(i + 1));
     list->addWidget(row);
 

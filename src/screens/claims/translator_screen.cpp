@@ -365,6 +365,10 @@ void showTranslatorScreen(QMainWindow* window, claims::TranslatorAccounting clai
   rows->addRow(label("Auslagen"), fareRow);
   auto* unlock = named(new QPushButton(themeIcon("documentCreate"), QStringLiteral("Ermittelte Werte manuell anpassen")),
                        "unlockButton");
+  // Hidden once pressed; its place stays, so the form below does not jump under the pointer.
+  QSizePolicy keepPlace = unlock->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  unlock->setSizePolicy(keepPlace);
   f->unlock = unlock;
   rows->addRow(unlock);
   t->addWidget(travelModeRadio(f, rows, kmRow, fareRow));
@@ -402,8 +406,16 @@ void showTranslatorScreen(QMainWindow* window, claims::TranslatorAccounting clai
            core::hasMinNormalizedLength(f->b.SchoolZip->Get(), 5);
   });
   QObject::connect(wand, &QPushButton::clicked, f, [window, f] { lookupJourney(window, f); });
-  QObject::connect(unlock, &QPushButton::clicked, f, [f] { f->setLocked(false); });
-  QObject::connect(f->noTravel, &QPushButton::clicked, f, [f] { f->withoutTravel(); });
+  // Each button hides itself: the keyboard focus goes on to the fields it opened, not wherever
+  // the tab order leads.
+  QObject::connect(unlock, &QPushButton::clicked, f, [f] {
+    f->setLocked(false);
+    f->minutes->setFocus(Qt::OtherFocusReason);
+  });
+  QObject::connect(f->noTravel, &QPushButton::clicked, f, [f] {
+    f->withoutTravel();
+    focusFirstEntry(f->details);
+  });
 
   // Undecided until the journey is known; a claim that holds travel data shows it at once.
   f->details->setVisible(false);

@@ -15,6 +15,7 @@ namespace screens {
 QPushButton* wandButton(const std::string& text, bool highImportance) {
   QPushButton* b = highImportance ? highImportanceButton(text) : new QPushButton(qs(text));
   b->setObjectName(QStringLiteral("wandButton"));
+  if (text.empty()) describeIconButton(b, "Entfernung automatisch ermitteln");
   auto setIcon = [b, highImportance] {
     b->setIcon(highImportance ? themeIconIn("autofill", "foregroundOnPrimary") : themeIconIn("autofill", "foreground"));
   };

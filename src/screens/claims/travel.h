@@ -16,7 +16,8 @@
 
 namespace screens {
 
-// The magic-wand button ("wandButton") with the themed 24 × 24 icon "autofill", and a text when given.
+// The magic-wand button ("wandButton") with the themed 24 × 24 icon "autofill", and a text when given;
+// without one it says "Entfernung automatisch ermitteln" in its tool tip.
 QPushButton* wandButton(const std::string& text = {}, bool highImportance = false);
 // Enables the wand while ready() holds, decided now and on every change of the watched texts.
 void attachWandRule(QObject* owner, QPushButton* wand, const std::vector<BoundText>& watched,

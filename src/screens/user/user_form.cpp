@@ -270,12 +270,12 @@ QWidget* form(const core::UserData& user, QMainWindow* window) {
     auto* back = new QPushButton(QStringLiteral("Zurück zur Hauptseite"));
     back->setObjectName(QStringLiteral("backButton"));
     QObject::connect(back, &QPushButton::clicked, st, [window, original = user] {
-      ConfirmDialog(window, QStringLiteral("Bestätigung"),
-                    QStringLiteral("Möchten Sie zur Hauptseite zurückkehren? Nicht gespeicherte Änderungen gehen "
-                                   "verloren."),
-                    QStringLiteral("confirmBackDialog"), [window, original](bool yes) {
-                      if (yes) ShowMainScreen(window, original);
-                    });
+      ConfirmDiscardDialog(window, QStringLiteral("Bestätigung"),
+                           QStringLiteral("Möchten Sie zur Hauptseite zurückkehren? Nicht gespeicherte Änderungen "
+                                          "gehen verloren."),
+                           QStringLiteral("confirmBackDialog"), [window, original](bool yes) {
+                             if (yes) ShowMainScreen(window, original);
+                           });
     });
     bar->addWidget(back);
   }

@@ -82,14 +82,16 @@ QMessageBox* ErrorDialog(QWidget* parent, const QString& title, const QString& t
   return okDialog(parent, QMessageBox::Critical, title, text, objectName, std::move(onClose), okButtonName);
 }
 
-QMessageBox* ConfirmDialog(QWidget* parent, const QString& title, const QString& text,
-                           const QString& objectName, std::function<void(bool)> onAnswer) {
+namespace {
+
+QMessageBox* confirmDialog(QWidget* parent, const QString& title, const QString& text, const QString& objectName,
+                           std::function<void(bool)> onAnswer, bool yesByDefault) {
   QMessageBox* box = newMessageBox(parent, QMessageBox::Question, title, text, objectName);
   QPushButton* no = box->addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
   no->setObjectName(QStringLiteral("noButton"));
   QPushButton* yes = box->addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
   yes->setObjectName(QStringLiteral("yesButton"));
-  box->setDefaultButton(yes);
+  box->setDefaultButton(yesByDefault ? yes : no);
   box->setEscapeButton(no);
   QObject::connect(box, &QMessageBox::finished, box, [box, yes, onAnswer = std::move(onAnswer)](int) {
     bool answer = box->clickedButton() == yes;
@@ -97,6 +99,18 @@ QMessageBox* ConfirmDialog(QWidget* parent, const QString& title, const QString&
   });
   openMessageBox(box);
   return box;
+}
+
+}  // namespace
+
+QMessageBox* ConfirmDialog(QWidget* parent, const QString& title, const QString& text,
+                           const QString& objectName, std::function<void(bool)> onAnswer) {
+  return confirmDialog(parent, title, text, objectName, std::move(onAnswer), true);
+}
+
+QMessageBox* ConfirmDiscardDialog(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& objectName, std::function<void(bool)> onAnswer) {
+  return confirmDialog(parent, title, text, objectName, std::move(onAnswer), false);
 }
 
 }  // namespace screens

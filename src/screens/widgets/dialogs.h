@@ -20,9 +20,14 @@ QMessageBox* ErrorDialog(QWidget* parent, const QString& title, const QString& t
                          std::function<void()> onClose = {},
                          const QString& okButtonName = QStringLiteral("okButton"));
 
-// "Nein" and "Ja"; onAnswer(true) only for "Ja" (Escape and closing answer no).
+// "Nein" and "Ja"; onAnswer(true) only for "Ja" (Escape and closing answer no). Return answers
+// "Ja": for offers, whose "Ja" loses nothing.
 QMessageBox* ConfirmDialog(QWidget* parent, const QString& title, const QString& text,
                            const QString& objectName, std::function<void(bool)> onAnswer);
+// The same for a question whose "Ja" discards or removes something: Return answers "Nein" too,
+// so a key pressed on the way cannot lose the user's data.
+QMessageBox* ConfirmDiscardDialog(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& objectName, std::function<void(bool)> onAnswer);
 
 // Gives the keyboard focus back to the widget that has it now once the dialog closes (the
 // dialogs made here do this already).

@@ -1,9 +1,13 @@
 #include "screens/widgets/route_lookup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <thread>
 
 #include "screens/widgets/uithread.h"
@@ -22,14 +26,32 @@ class RouteProgressDialog : public QDialog {
   void reject() override {}
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
+
+constexpr int kMinWidth = 320;
+
+// Wide enough for the whole title beside the window manager's buttons, which the window manager
+// draws in its title font, often bold, whatever the application's font.
+int titleBarWidth(const QString& title) {
+  int text = 0, line = 0;
+  for (QFont font : {QFontDatabase::systemFont(QFontDatabase::TitleFont), QApplication::font()}) {
+    font.setBold(true);
+    QFontMetrics metrics(font);
+    text = std::max(text, metrics.horizontalAdvance(title));
+    line = std::max(line, metrics.height());
+  }
+  // The window icon, three buttons and the margins between them.
+  return std::max(kMinWidth, text + 6 * line);
+}
 }  // namespace
 
 QDialog* newRouteProgressDialog(QWidget* parent, const QString& objectName, const QString& barName) {
   auto* dialog = new RouteProgressDialog(parent);
   dialog->setObjectName(objectName);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Automatische Ermittlung der Fahrtstrecke"));
+  const QString title = QStringLiteral("Automatische Ermittlung der Fahrtstrecke");
+  dialog->setWindowTitle(title);
   dialog->setModal(true);
+  dialog->setMinimumWidth(titleBarWidth(title));
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(20, 20, 20, 20);
   auto* bar = new QProgressBar(dialog);

@@ -2,9 +2,11 @@
 
 #include "config/embedded.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QFormLayout>
@@ -22,6 +24,7 @@
 #include <QStylePainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -733,8 +736,14 @@ void openCalendar(QWidget* window, BoundText value) {
   calendar->setGridVisible(true);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar->setMinimumSize(320, 240);
-  if (auto* prev = calendar->findChild<QToolButton*>("qt_calendar_prevmonth")) prev->setIcon(themeIconIn("navigateBack", "foregroundOnPrimary"));
-  if (auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth")) next->setIcon(themeIconIn("navigateNext", "foregroundOnPrimary"));
+  if (auto* prev = calendar->findChild<QToolButton*>("qt_calendar_prevmonth")) {
+    prev->setIcon(themeIconIn("navigateBack", "foregroundOnPrimary"));
+    describeIconButton(prev, "Vorheriger Monat");
+  }
+  if (auto* next = calendar->findChild<QToolButton*>("qt_calendar_nextmonth")) {
+    next->setIcon(themeIconIn("navigateNext", "foregroundOnPrimary"));
+    describeIconButton(next, "Nächster Monat");
+  }
   QDate start = dateFromText(value->Get());
   calendar->setSelectedDate(start.isValid() ? start : QDate::fromString(QString::fromStdString(core::TodayISO()), Qt::ISODate));
   box->addWidget(calendar);
@@ -752,6 +761,8 @@ void openCalendar(QWidget* window, BoundText value) {
   box->addLayout(buttons);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  // Return or a double-click on a day takes it, as "OK" does.
+  QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
   QObject::connect(dialog, &QDialog::accepted, dialog, [calendar, value] {
     value->Set(ss(calendar->selectedDate().toString("dd.MM.yyyy")));
   });
@@ -781,7 +792,7 @@ QWidget* dateEntryWithHint(QWidget* window, BoundText value) {
   button->setObjectName("calendarButton");
   button->setIcon(themeIcon("calendar"));
   button->setIconSize(QSize(20, 20));
-  button->setToolTip("Datum wählen");
+  describeIconButton(button, "Datum wählen");
   button->setAutoRaise(false);
   QPointer<QWidget> win(window);
   QObject::connect(button, &QToolButton::clicked, w, [win, value] { openCalendar(win, value); });
@@ -845,17 +856,35 @@ QAbstractScrollArea* pageScroll(QWidget* content) {
   return area;
 }
 
+// ---------- Icon buttons ----------
+
+void describeIconButton(QAbstractButton* button, const std::string& what) {
+  button->setToolTip(qs(what));
+  button->setAccessibleName(qs(what));
+}
+
 // ---------- Opening a form ----------
+
+namespace {
+
+// Takes a value the user types or picks (buttons and boxes only act or tick).
+bool isField(QWidget* w) {
+  if (auto* locked = qobject_cast<lockableEntry*>(w)) return !locked->locked();
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* rich = qobject_cast<QTextEdit*>(w)) return !rich->isReadOnly();
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return !spin->isReadOnly();
+  return qobject_cast<QComboBox*>(w) != nullptr;
+}
+
+}  // namespace
 
 void focusFirstEntry(QWidget* form) {
   if (!form) return;
   for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
     if (!form->isAncestorOf(w) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(form))
       continue;
-    if (auto* locked = qobject_cast<lockableEntry*>(w); locked && locked->locked()) continue;
-    auto* line = qobject_cast<QLineEdit*>(w);
-    auto* text = qobject_cast<QPlainTextEdit*>(w);
-    if ((line && !line->isReadOnly()) || (text && !text->isReadOnly())) {
+    if (isField(w)) {
       w->setFocus(Qt::OtherFocusReason);
       return;
     }

@@ -22,6 +22,7 @@
 #include "core/numeric.h"
 #include "screens/widgets/observable.h"
 
+class QAbstractButton;
 class QFormLayout;
 class QWheelEvent;
 
@@ -228,8 +229,12 @@ class wheelPassthrough : public QObject {
 // Watches every widget inside target (present and future).
 wheelPassthrough* newWheelPassthrough(QAbstractScrollArea* target);
 
-// Puts the keyboard focus into the form's first entry (in tab order; enabled, shown, not
-// locked), so typing starts there; call once the form is the window's content.
+// A button that shows only its icon says what it does in a tool tip and to screen readers.
+void describeIconButton(QAbstractButton* button, const std::string& what);
+
+// Puts the keyboard focus into the form's first field of any kind (in tab order; enabled, shown,
+// not locked or read-only: an entry, a select, a text box), so typing starts there; call once the
+// form is the window's content.
 void focusFirstEntry(QWidget* form);
 
 // The number in the value's text (decimal comma or point), 0 when unreadable.

@@ -265,6 +265,14 @@ TEST_F(ShellTest, ClearLocalDataAnsweredNoChangesNothing) {
             "gemacht werden.");
   saveGrab(confirm, "confirm-clear");
   ASSERT_TRUE(answer(confirm, "noButton"));
+  // Return, pressed on the way, removes nothing either.
+  action(*shell, "actionLokaleDatenLoeschen")->trigger();
+  confirm = findDialog("confirmClearDialog", shell->window());
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->defaultButton()->objectName(), "noButton");
+  QTest::keyClick(confirm->focusWidget() ? confirm->focusWidget() : confirm, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(findDialog("confirmClearDialog", shell->window()), nullptr);
   EXPECT_EQ(screens::GetUserPreferences().FirstName, "Erika");
   EXPECT_EQ(shell->sharedProfile().FirstName, "Erika");
   EXPECT_EQ(findDialog("successDialog", shell->window()), nullptr);

@@ -248,6 +248,18 @@ TEST_F(UserFormTest, BackAfterEditsDropsThem) {
   ASSERT_TRUE(answer(confirm, "noButton"));
   EXPECT_NE(window.findChild<QWidget*>("userForm"), nullptr);
 
+  // Return, pressed on the way, keeps the edits too.
+  QTest::mouseClick(get<QPushButton>("backButton"), Qt::LeftButton);
+  settle();
+  confirm = findDialog("confirmBackDialog", &window);
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->defaultButton()->objectName(), "noButton");
+  QTest::keyClick(confirm->focusWidget() ? confirm->focusWidget() : confirm, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(findDialog("confirmBackDialog", &window), nullptr);
+  ASSERT_NE(window.findChild<QWidget*>("userForm"), nullptr);
+  EXPECT_EQ(get("firstName")->text(), "Erna");
+
   QTest::mouseClick(get<QPushButton>("backButton"), Qt::LeftButton);
   settle();
   ASSERT_TRUE(answer(findDialog("confirmBackDialog", &window), "yesButton"));

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -30,7 +33,7 @@ struct FocusCase {
   FormBuilder build;
 };
 
-TEST(FocusFirstEntry, SkipsWhatCannotTakeTyping) {
+TEST(FocusFirstEntry, FirstFieldOfAnyKind) {
   const FocusCase cases[] = {
       {"buttons and boxes before the entry",
        [](QVBoxLayout* form) -> QWidget* {
@@ -68,6 +71,32 @@ TEST(FocusFirstEntry, SkipsWhatCannotTakeTyping) {
          QLineEdit* first = entry(inner, "inside");
          form->addWidget(pageScroll(content));
          return first;
+       }},
+      {"a select first",
+       [](QVBoxLayout* form) -> QWidget* {
+         form->addWidget(new QPushButton("Termin hinzufügen"));
+         auto* select = new QComboBox;
+         select->addItems({"Mathematik", "Musik"});
+         form->addWidget(select);
+         entry(form, "after");
+         return select;
+       }},
+      {"a number box and a rich text box",
+       [](QVBoxLayout* form) -> QWidget* {
+         auto* rich = new QTextEdit;
+         rich->setReadOnly(true);
+         form->addWidget(rich);
+         auto* number = new QSpinBox;
+         form->addWidget(number);
+         form->addWidget(new QTextEdit);
+         return number;
+       }},
+      {"a disabled select",
+       [](QVBoxLayout* form) -> QWidget* {
+         auto* select = new QComboBox;
+         select->setEnabled(false);
+         form->addWidget(select);
+         return entry(form, "after");
        }},
       {"no entry at all",
        [](QVBoxLayout* form) -> QWidget* {

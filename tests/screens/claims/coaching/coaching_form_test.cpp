@@ -192,6 +192,48 @@ TEST_F(CoachingFormWithoutTaxNumber, ProfileCheckComesLast) {
   EXPECT_EQ(hint(), "Bei aktivierter Umsatzsteuerpflicht muss eine Steuernummer oder USt-IdNr. hinterlegt sein.");
 }
 
+// Create checks the state of the moment: enabled by a state that changed after the last live
+// check, it stops with the failing check's heading, and nothing goes on.
+TEST_F(CoachingFormWithoutTaxNumber, CreateChecksTheProfileAgain) {
+  open();
+  fillAssignment();
+  ASSERT_FALSE(createEnabled());
+  child<QPushButton>("createButton")->setEnabled(true);
+  click("createButton");
+  EXPECT_EQ(dialogText("claimErrorDialog").toStdString(),
+            "Referentendaten unvollständig.\n"
+            "Bei aktivierter Umsatzsteuerpflicht muss eine Steuernummer oder USt-IdNr. hinterlegt sein.");
+  ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
+  EXPECT_EQ(topLevel("deliveryDialog"), nullptr);
+  EXPECT_EQ(screens::GetUserPreferences().LastName, "") << "the profile is not stored";
+}
+
+TEST_F(CoachingForm, CreateChecksTheRecordAgain) {
+  open();
+  fillAssignment();
+  ASSERT_TRUE(createEnabled()) << hint().toStdString();
+  {
+    core::PinnedClock later(testsupport::SampleNow() + std::chrono::days(200));
+    click("createButton");
+    EXPECT_EQ(dialogText("claimErrorDialog").toStdString(),
+              "Ungültige Veranstaltungsdaten.\n"
+              "Das Veranstaltungsdatum darf höchstens 6 Monate in der Vergangenheit liegen.");
+    QWidget* box = topLevel("claimErrorDialog");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Fehler");
+    EXPECT_EQ(qobject_cast<QMessageBox*>(box)->icon(), QMessageBox::Information);
+    saveGrab(box, "coaching-create-stale");
+    ASSERT_TRUE(answer("claimErrorDialog", "okButton"));
+  }
+  EXPECT_EQ(topLevel("deliveryDialog"), nullptr);
+  EXPECT_EQ(screens::GetUserPreferences().LastName, "") << "the profile is not stored";
+  EXPECT_EQ(text("entry:Auftragsnummer"), "A-17") << "the form keeps its texts";
+
+  click("createButton");
+  ASSERT_NE(waitFor("deliveryDialog"), nullptr) << "with the clock back, create goes on";
+  ASSERT_TRUE(answer("deliveryDialog", "deliveryCancelButton"));
+}
+
 TEST_F(CoachingForm, TravelRadioResetsAndLooksUpAtOnce) {
   open();
   fillAssignment();

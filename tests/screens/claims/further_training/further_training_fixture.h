@@ -89,10 +89,14 @@ class FurtherTrainingTest : public claimtest::ClaimFormTest {
     while (row(n + 1)) ++n;
     return n;
   }
-  // "rideDate", "rideRoute" or "rideSum" of row n.
-  std::string rowText(int n, const char* what) {
+  // The label "rideDate", "rideRoute" or "rideSum" of row n.
+  QLabel* rowLabel(int n, const char* what) {
     QWidget* r = row(n);
-    return r ? r->property(what).toString().toStdString() : "<missing>";
+    return r ? r->findChild<QLabel*>(QLatin1String(what)) : nullptr;
+  }
+  std::string rowText(int n, const char* what) {
+    QLabel* l = rowLabel(n, what);
+    return l ? l->text().toStdString() : "<missing>";
   }
   std::vector<std::string> rowDates() {
     std::vector<std::string> dates;

@@ -67,6 +67,35 @@ TEST_F(Overview, RidesAreSortedByDateWheneverShown) {
   saveGrab(&window, "further-training-overview-rides");
 }
 
+// A long route shows whole on several lines inside its row, and every text of the row can be
+// selected.
+TEST_F(Overview, LongRouteWrapsAndShowsWhole) {
+  const std::string venue =
+      "Tagungshaus am Stadtpark, Großer Saal im zweiten Obergeschoss, Friedrich-Ebert-Allee 114, 53113 Bonn";
+  openOverview(claim({ride("05.02.2026", "Musterstadt", venue, 24)}, "MAT0671"));
+  QLabel* route = rowLabel(1, "rideRoute");
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->text().toStdString(), "Musterstadt - " + venue);
+  EXPECT_TRUE(route->wordWrap());
+  EXPECT_GE(route->height(), route->heightForWidth(route->width())) << "tall enough for all its lines";
+  EXPECT_GE(route->height(), 3 * route->fontMetrics().height()) << "on several lines";
+  EXPECT_EQ(window.width(), 512);
+  const QRect inRow(route->mapTo(row(1), QPoint(0, 0)), route->size());
+  EXPECT_TRUE(row(1)->rect().contains(inRow)) << "inside its row";
+  // Selectable from the moment the pointer comes over the row.
+  QTest::mouseMove(route, QPoint(4, 4));
+  shelltest::settle();
+  for (const char* what : {"rideDate", "rideRoute", "rideSum"}) {
+    ASSERT_NE(rowLabel(1, what), nullptr) << what;
+    EXPECT_TRUE(rowLabel(1, what)->textInteractionFlags() & Qt::TextSelectableByMouse) << what;
+  }
+  EXPECT_EQ(route->text().toStdString(), "Musterstadt - " + venue);
+  EXPECT_GE(route->height(), route->heightForWidth(route->width()));
+  EXPECT_EQ(rowText(1, "rideDate"), "05.02.2026");
+  EXPECT_EQ(rowText(1, "rideSum"), "4,80 €");
+  saveGrab(&window, "further-training-overview-long-route");
+}
+
 TEST_F(Overview, DeleteAtOnceAndRecompute) {
   openOverview(claim({ride("01.02.2026", "Musterstadt", "Bonn", 24), ride("05.02.2026", "Musterstadt", "Celle", 0, 12)},
                      "MAT0671"));

@@ -177,6 +177,39 @@ TEST_F(TranslatorForm, UnlockedKilometresTypedOverCountAsManual) {
   EXPECT_NE(pdf.find("60 km je 0,20 €/km"), std::string::npos) << pdf;
 }
 
+// Pressing "Ermittelte Werte manuell anpassen" hides it but keeps its place: nothing below moves
+// under the pointer, and the keyboard focus goes to the fields it opened.
+TEST_F(TranslatorForm, UnlockKeepsTheFormSteady) {
+  open();
+  fillAssignment();
+  lookUp();
+  QWidget* card = child("claimCard");
+  QWidget* below = child("remarksField");
+  ASSERT_TRUE(shown("unlockButton"));
+  const QPoint before = below->mapTo(card, QPoint(0, 0));
+  click("unlockButton");
+  shelltest::settle();
+  EXPECT_FALSE(shown("unlockButton"));
+  EXPECT_EQ(below->mapTo(card, QPoint(0, 0)), before);
+  EXPECT_EQ(window.focusWidget(), lockable("transitDuration"));
+}
+
+// "Beratung ohne Anreise" goes away once pressed; the focus goes on to the next field of the form,
+// not down to the way back, where a Return would ask to discard the form.
+TEST_F(TranslatorForm, FocusAfterNoTravelStaysInTheForm) {
+  open();
+  fillAssignment();
+  auto* noTravel = child<QPushButton>("noTravelButton");
+  noTravel->setFocus();
+  QTest::keyClick(noTravel, Qt::Key_Space);
+  shelltest::settle();
+  expectState(kWithoutTravel);
+  EXPECT_EQ(window.focusWidget(), entry("invoiceNumber"));
+  QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+  shelltest::settle();
+  EXPECT_EQ(topLevel("confirmBackDialog"), nullptr);
+}
+
 TEST_F(TranslatorForm, FailedLookupUnlocksAndReveals) {
   open();
   fillAssignment();
