@@ -54,37 +54,12 @@ TranslatorAccounting Interpreter(double minutes, double transitMinutes, double k
 }
 
 CoachingAccounting Coaching(double minutes, double transit, bool vat) {
-  CoachingAccounting c{Claimant(vat), {}};
-  c.Service.Number = "A-17";
-  c.Service.Type = "Coaching";
-  c.Service.Setting = "Einzelsitzung";
-  c.Service.Client = "Lehrkraft";
-  c.Service.Date = DateFromText("05.03.2026");
-  c.Service.SchoolName = "Gesamtschule Beuel";
-  c.Service.SchoolZip = "53225";
-  c.Service.SchoolCity = "Bonn";
-  c.Service.Duration = Minutes(minutes);
-  c.Service.PublicTransit = Euro(transit);
-  return c;
+  return claimstest::CoachingClaim(minutes, 0, transit, vat);
 }
 
-FurtherTrainingRide Ride(double km, double transit, double food) {
-  FurtherTrainingRide r;
-  r.Date = DateFromText("05.03.2026");
-  r.From = "Bonn";
-  r.To = "Köln";
-  r.DistanceWithCar = Kilometres(km);
-  r.PublicTransit = Euro(transit);
-  r.FoodExpenses = Euro(food);
-  return r;
-}
-
+using claimstest::Ride;
 FurtherTrainingAccounting FurtherTraining(FurtherTrainingRides rides) {
-  FurtherTrainingAccounting c;
-  c.User = Claimant();
-  c.Event = {"Mathematik Sek I", "MAT0671", "Lena Musterfeld", "lena.musterfeld@orbek-institut.example"};
-  c.Rides = std::move(rides);
-  return c;
+  return claimstest::FurtherTrainingClaim(std::move(rides));
 }
 
 // The amounts the PDF prints at the right margin, each with the label on its line ("Summe:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "claims/coaching.h"
+#include "claims/further_training.h"
 #include "core/userdata.h"
 #include "invoice/payload.h"
 #include "pdf/layout.h"
@@ -27,6 +29,45 @@ inline core::UserData ClaimantFromBonn(bool vat = false) {
   core::UserData u = Claimant(vat);
   u.HomeCity = "Bonn";
   return u;
+}
+
+// A coaching claim of the claimant from Bonn at a school in Köln.
+inline claims::CoachingAccounting CoachingClaim(double minutes, double km = 0, double transit = 0, bool vat = false) {
+  claims::CoachingAccounting c{ClaimantFromBonn(vat), {}};
+  c.Service.Number = "A-17";
+  c.Service.Type = "Supervision";
+  c.Service.Setting = "Gruppensitzung";
+  c.Service.Client = "Führungskraft";
+  c.Service.Date = claims::DateFromText("05.03.2026");
+  c.Service.SchoolName = "Gesamtschule Beuel";
+  c.Service.SchoolZip = "53225";
+  c.Service.SchoolCity = "Köln";
+  c.Service.Duration = claims::Minutes(minutes);
+  c.Service.DistanceWithCar = claims::Kilometres(km);
+  c.Service.PublicTransit = claims::Euro(transit);
+  return c;
+}
+
+// One ride from Bonn to the course's venue.
+inline claims::FurtherTrainingRide Ride(double km, double transit = 0, double food = 0,
+                                        const std::string& date = "05.03.2026") {
+  claims::FurtherTrainingRide r;
+  r.Date = claims::DateFromText(date);
+  r.From = "Bonn";
+  r.To = "Schulzentrum";
+  r.DistanceWithCar = claims::Kilometres(km);
+  r.PublicTransit = claims::Euro(transit);
+  r.FoodExpenses = claims::Euro(food);
+  return r;
+}
+
+// The sample claimant's claim of the course "Mathematik Sek I" with these rides.
+inline claims::FurtherTrainingAccounting FurtherTrainingClaim(claims::FurtherTrainingRides rides) {
+  claims::FurtherTrainingAccounting c;
+  c.User = Claimant();
+  c.Event = {"Mathematik Sek I", "MAT0671", "Lena Musterfeld", "lena.musterfeld@orbek-institut.example"};
+  c.Rides = std::move(rides);
+  return c;
 }
 
 // The claim's line items as the payload writes them ("ho:150.00,fk:24.00:120").

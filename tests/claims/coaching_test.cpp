@@ -21,19 +21,7 @@ using claimstest::Items;
 using testsupport::SampleNow;
 
 CoachingAccounting Claim(double minutes, double km = 0, double transit = 0, bool vat = false) {
-  CoachingAccounting c{claimstest::ClaimantFromBonn(vat), {}};
-  c.Service.Number = "A-17";
-  c.Service.Type = "Supervision";
-  c.Service.Setting = "Gruppensitzung";
-  c.Service.Client = "Führungskraft";
-  c.Service.Date = DateFromText("05.03.2026");
-  c.Service.SchoolName = "Gesamtschule Beuel";
-  c.Service.SchoolZip = "53225";
-  c.Service.SchoolCity = "Köln";
-  c.Service.Duration = Minutes(minutes);
-  c.Service.DistanceWithCar = Kilometres(km);
-  c.Service.PublicTransit = Euro(transit);
-  return c;
+  return claimstest::CoachingClaim(minutes, km, transit, vat);
 }
 
 TEST(CoachingService, QuarterHoursAtEightyEuros) {

@@ -19,24 +19,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::SampleNow;
 
-FurtherTrainingRide Ride(double km, double transit = 0, double food = 0, const std::string& date = "05.03.2026") {
-  FurtherTrainingRide r;
-  r.Date = DateFromText(date);
-  r.From = "Bonn";
-  r.To = "Schulzentrum";
-  r.DistanceWithCar = Kilometres(km);
-  r.PublicTransit = Euro(transit);
-  r.FoodExpenses = Euro(food);
-  return r;
-}
-
-FurtherTrainingAccounting Claim(FurtherTrainingRides rides) {
-  FurtherTrainingAccounting c;
-  c.User = claimstest::Claimant();
-  c.Event = {"Mathematik Sek I", "MAT0671", "Lena Musterfeld", "lena.musterfeld@orbek-institut.example"};
-  c.Rides = std::move(rides);
-  return c;
-}
+using claimstest::Ride;
+FurtherTrainingAccounting Claim(FurtherTrainingRides rides) { return claimstest::FurtherTrainingClaim(std::move(rides)); }
 
 class FurtherTraining : public ::testing::Test {
  protected:

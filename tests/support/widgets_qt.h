@@ -3,11 +3,16 @@
 // window for a look.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/testutil.h"
 
@@ -22,6 +27,31 @@ inline void typeText(QWidget* w, const QString& text) {
     QApplication::sendEvent(w, &release);
   }
 }
+
+// A shown window holding the given widgets one below the other.
+class Page {
+ public:
+  Page() {
+    window.resize(460, 600);
+    auto* central = new QWidget;
+    box = new QVBoxLayout(central);
+    window.setCentralWidget(central);
+  }
+  template <class W>
+  W* add(W* w) {
+    box->addWidget(w);
+    return w;
+  }
+  void show() {
+    box->addStretch(1);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+  }
+  QMainWindow window;
+  QVBoxLayout* box;
+};
 
 // Saves w->grab() as $ORBEK_TEST_OUTPUT/screens/<name>.png when the variable is set.
 inline void saveGrab(QWidget* w, const std::string& name) {

@@ -27,23 +27,7 @@ namespace {
 
 using widgetstest::saveGrab;
 
-class Window {
- public:
-  Window() {
-    window.resize(460, 600);
-    auto* central = new QWidget;
-    box = new QVBoxLayout(central);
-    window.setCentralWidget(central);
-  }
-  void show() {
-    window.show();
-    QApplication::setActiveWindow(&window);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-  }
-  QMainWindow window;
-  QVBoxLayout* box;
-};
+using widgetstest::Page;
 
 // The key goes where a user's key goes: to the widget with the keyboard focus.
 void press(QWidget* dialog, Qt::Key key) {
@@ -71,7 +55,7 @@ TEST(ConfirmDialogs, ReturnAnswersYesOnlyWhereNothingIsLost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Window page;
+    Page page;
     page.box->addWidget(new QLineEdit);
     page.show();
     std::optional<bool> answer;
@@ -95,7 +79,6 @@ class Calendar : public ::testing::Test {
   void SetUp() override {
     field = dateEntryWithHint(&page.window, value);
     page.box->addWidget(field);
-    page.box->addStretch(1);
     page.show();
     field->findChild<QToolButton*>("calendarButton")->click();
     QApplication::processEvents();
@@ -110,7 +93,7 @@ class Calendar : public ::testing::Test {
     return !dialog || !dialog->isVisible();
   }
 
-  Window page;
+  Page page;
   BoundText value = ObservableText::Make("05.03.2025");
   QWidget* field = nullptr;
   QPointer<QDialog> dialog;
@@ -167,7 +150,7 @@ TEST(RouteProgressDialog, WideEnoughForItsTitle) {
       larger.setPointSize(points);
       QApplication::setFont(larger);
     }
-    Window page;
+    Page page;
     page.show();
     QDialog* dialog = newRouteProgressDialog(&page.window);
     dialog->show();

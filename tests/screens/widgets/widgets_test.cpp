@@ -40,30 +40,7 @@ void settle() {
 
 std::string todayText() { return ss(QDate::currentDate().toString("dd.MM.yyyy")); }
 
-// A shown window holding the given widgets one below the other.
-class Page {
- public:
-  Page() {
-    window.resize(460, 600);
-    auto* central = new QWidget;
-    box = new QVBoxLayout(central);
-    window.setCentralWidget(central);
-  }
-  template <class W>
-  W* add(W* w) {
-    box->addWidget(w);
-    return w;
-  }
-  void show() {
-    box->addStretch(1);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-  }
-  QMainWindow window;
-  QVBoxLayout* box;
-};
+using widgetstest::Page;
 
 class Widgets : public ::testing::Test {
  protected:
