@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -36,6 +37,44 @@ QComboBox* furtherTrainingSelection() {
 
 namespace {
 
+// A label that wraps in the width its row gives it. Qt's label lays its text out anew for every
+// height-for-width question, and the layouts of a page ask the same widths many times while they
+// settle: the answers are kept until the font, style or margins change. Its width never comes
+// from the text, so its size hints are a single line.
+class wrappingLabel : public QLabel {
+ public:
+  wrappingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+  int heightForWidth(int width) const override {
+    const int flags = int(textInteractionFlags());  // a selectable text may take a pixel more
+    for (const Answer& a : answers_)
+      if (a.width == width && a.flags == flags) return a.height;
+    const int height = QLabel::heightForWidth(width);
+    answers_[next_] = {width, flags, height};
+    next_ = (next_ + 1) % int(std::size(answers_));
+    return height;
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override {
+    ensurePolished();
+    const QMargins m = contentsMargins();
+    return {m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+  }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    answers_ = {};
+    QLabel::changeEvent(e);
+  }
+
+ private:
+  struct Answer {
+    int width = -1, flags = -1, height = 0;
+  };
+  mutable std::array<Answer, 8> answers_{};
+  mutable int next_ = 0;
+};
+
 // Makes the texts of a row selectable once the pointer first comes over it, which a selection
 // needs anyway: a selectable label keeps a text document of its own, and sixty of them made at
 // once would double the time the overview takes to show a long log book.
@@ -60,16 +99,13 @@ class selectableOnHover : public QObject {
 // Lays out one row of the log book (its buttons are children of the row already): date, route and
 // amount as labels, then the edit and delete buttons. The route takes the free width and wraps
 // there, so a long one shows whole and never widens the window. The labels are named "rideDate",
-// "rideRoute" and "rideSum".
+// "rideRoute" and "rideSum". lift puts the first line of text in the middle of the buttons' height.
 void layOutRide(QWidget* row, const QString& date, const QString& route, const QString& sum, QPushButton* edit,
-                QPushButton* remove) {
+                QPushButton* remove, int lift) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(themeSize("padding"));
-  // The first line of text stands in the middle of the buttons' height, however many the route takes.
-  const int lift = std::max(0, (edit->sizeHint().height() - row->fontMetrics().height()) / 2);
-  auto label = [row, h, lift](const QString& text, const char* name, Qt::Alignment side, int stretch) {
-    auto* l = new QLabel(text, row);
+  auto label = [row, h, lift](QLabel* l, const char* name, Qt::Alignment side, int stretch) {
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(side | Qt::AlignTop);
@@ -77,15 +113,14 @@ void layOutRide(QWidget* row, const QString& date, const QString& route, const Q
     h->addWidget(l, stretch);
     return l;
   };
-  label(date, "rideDate", Qt::AlignLeft, 0);
-  QLabel* way = label(route, "rideRoute", Qt::AlignLeft, 1);
-  way->setWordWrap(true);
+  label(new QLabel(date, row), "rideDate", Qt::AlignLeft, 0);
+  QLabel* way = label(new wrappingLabel(route, row), "rideRoute", Qt::AlignLeft, 1);
   // Its width comes from the row, not from the text: a word longer than the row is cut at the
   // edge instead of widening the window.
   QSizePolicy width(QSizePolicy::Ignored, QSizePolicy::Preferred);
   width.setHeightForWidth(true);
   way->setSizePolicy(width);
-  label(sum, "rideSum", Qt::AlignRight, 0);
+  label(new QLabel(sum, row), "rideSum", Qt::AlignRight, 0);
   h->addWidget(edit, 0, Qt::AlignTop);
   h->addWidget(remove, 0, Qt::AlignTop);
   new selectableOnHover(row);
@@ -154,12 +189,15 @@ void Overview::fillList() {
   }
   const QIcon& editIcon = sharedIcon("documentCreate");
   const QIcon& deleteIcon = sharedIcon("delete");
+  int lift = -1;  // the same for every row: measured once, as measuring styles the button early
   for (std::size_t i = 0; i < claim.Rides.size(); ++i) {
     const claims::FurtherTrainingRide& ride = claim.Rides[i];
     auto* row = new QWidget(list->parentWidget());
     QPushButton* edit = iconButton(editIcon, "editRide", "Termin bearbeiten", row);
     QPushButton* remove = iconButton(deleteIcon, "deleteRide", "Termin löschen", row);
-    layOutRide(row, qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove);
+    // The first line of text stands in the middle of the buttons' height, however many the route takes.
+    if (lift < 0) lift = std::max(0, (edit->sizeHint().height() - row->fontMetrics().height()) / 2);
+    layOutRide(row, qs(ride.String()), qs(ride.Route()), qs(ride.Sum().String()), edit, remove, lift);
     row->setObjectName(QStringLiteral("ride:%1").arg(i + 1));
     list->addWidget(row);
 
