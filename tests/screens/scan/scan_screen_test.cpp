@@ -141,7 +141,12 @@ class ScanWindow : public ::testing::Test {
     closeDialogs();
     window.reset();
     screens::setSavePanel({});
-    fs::remove_all(dir);
+    // A save that ends just now may still rename its temporary file inside the folder.
+    QTRY_VERIFY([this] {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+      return !ec;
+    }());
   }
   QString statusText() const { return status->text(); }
   QMessageBox* dialog() const { return window->findChild<QMessageBox*>("scanErrorDialog"); }
@@ -354,8 +359,11 @@ TEST_F(ScanWindow, SubmissionsWhileSavingAreIgnored) {
   EXPECT_EQ(panel.callCount(), 1);
   panel.release();
   QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  // The next scan is saved under another name, so its end can be seen on disk.
+  panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "next.xml").string(); };
   submit(QString::fromStdString(good));
   QTRY_COMPARE(panel.callCount(), 2);
+  QTRY_VERIFY(fs::exists(dir / "next.xml"));
 }
 
 // The scanner window deletes itself when closed; a save under way must not reach it.
