@@ -61,6 +61,16 @@ void typeName(QFileDialog* d, const QString& name) {
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// Chooses a file as the panel's own button does. Not selectFile(): it leaves the name entry alone
+// once that has the focus, which a panel just shown gains at its own time.
+void chooseFile(QFileDialog* d, const fs::path& file) {
+  d->setDirectory(QString::fromStdString(file.parent_path().string()));
+  auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromStdString(file.filename().string()));
+  QMetaObject::invokeMethod(d, "accept");
+}
+
 // The widget panel in place of the platform's, so that it can be found and answered offscreen.
 class NativePanels : public ::testing::Test {
  protected:
@@ -121,8 +131,7 @@ TEST_F(NativePanels, OpenPanelFromABackgroundTaskRunsOnTheUIThread) {
     filters = d->nameFilters();
     fileMode = d->fileMode();
     onUIThread = QThread::currentThread() == qApp->thread();
-    d->selectFile(QString::fromStdString(letter.string()));
-    QMetaObject::invokeMethod(d, "accept");  // as the panel's own button does
+    chooseFile(d, letter);
   });
   PanelResult result = core::Fail("nicht gefragt");
   std::atomic<bool> done = false;
@@ -279,8 +288,7 @@ TEST_F(PanelFolders, LastFolderOfThisRunElseDocumentsElseHome) {
   fs::create_directory(letters);
   testutil::WriteFile(letters / "Bestätigung.pdf", "%PDF");
   answerNextPanel([&](QFileDialog* d) {
-    d->selectFile(QString::fromStdString((letters / "Bestätigung.pdf").string()));
-    QMetaObject::invokeMethod(d, "accept");
+    chooseFile(d, letters / "Bestätigung.pdf");
   });
   ASSERT_TRUE(askOpenPanel({.parent = &window, .title = "Bestätigung auswählen", .proposedName = {},
                             .filterName = "PDF", .extensions = {"pdf"}}));
