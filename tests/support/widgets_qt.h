@@ -8,15 +8,32 @@
 #include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+#include <ostream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "support/testutil.h"
 
+// QString in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace widgetstest {
+
+// Waits, processing events, until cond holds (at most 5 s); a test failure when it never does.
+#define EXPECT_SOON(cond) EXPECT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, 5000)) << "never true: " #cond
+#define EXPECT_SOON_EQ(actual, expected)                                              \
+  do {                                                                                \
+    if (!QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)) {                           \
+      EXPECT_EQ(actual, expected);                                                                  \
+    }                                                                                               \
+  } while (0)
 
 // Types text character by character into w as key presses (QTest::keyClicks knows only ASCII).
 inline void typeText(QWidget* w, const QString& text) {
@@ -26,6 +43,46 @@ inline void typeText(QWidget* w, const QString& text) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &release);
   }
+}
+
+// Types text as the window system delivers keys, from a keyboard or a hand scanner: each key
+// enters at the window and goes on to its focus widget; "\n" is the Return key. Once the window
+// has closed, the keys go to the window that has the focus then.
+inline void typeIntoWindow(QWindow* window, const QString& text) {
+  QPointer<QWindow> first(window);
+  for (QChar c : text) {
+    QWindow* w = first && first->isVisible() ? first.data() : QGuiApplication::focusWindow();
+    if (!w) continue;  // no window takes keys
+    if (c == u'\n') {
+      QTest::keyClick(w, Qt::Key_Return);
+      continue;
+    }
+    const auto key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
+  }
+}
+
+// Answers the next window of type T that opens, from within the event loop that it runs (a
+// panel or dialog opened with exec() blocks the test until it closes).
+template <class T>
+void answerNext(std::function<void(T*)> answer) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, tries = 0]() mutable {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<T*>(w);
+      if (dialog && dialog->isVisible()) {
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+        return;
+      }
+    }
+    if (++tries == 1000) {  // no panel: the test fails on its own
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
 }
 
 // A shown window holding the given widgets one below the other.

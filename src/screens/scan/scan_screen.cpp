@@ -1,12 +1,15 @@
 #include "screens/scan/scan_screen.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "core/utf8.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/panels.h"
+#include "screens/widgets/scan_keys.h"
 #include "screens/widgets/uithread.h"
 #include "screens/widgets/widgets.h"
 
@@ -27,6 +31,7 @@ namespace screens {
 namespace {
 
 const char* kReady = "Bereit zum Scannen...";
+const char* kScanRefused = "Scan während des Speicherns nicht übernommen – bitte erneut scannen.";
 
 QFrame* separator() {
   auto* line = new QFrame;
@@ -35,12 +40,14 @@ QFrame* separator() {
   return line;
 }
 
-// What the background tasks may touch: guarded widget pointers and the busy flag.
+// What the background tasks may touch: guarded widget pointers and the flags.
 struct ScanState {
   QPointer<QMainWindow> window;
   QPointer<QLineEdit> entry;
   QPointer<QLabel> status;
   std::atomic<std::int32_t> scanBusy{0};
+  // A scan arrived while the save panel was open and was not taken.
+  std::atomic<bool> scanRefused{false};
 };
 
 void setStatus(const std::shared_ptr<ScanState>& st, const std::string& text) {
@@ -62,51 +69,93 @@ void focusEntry(const std::shared_ptr<ScanState>& st) {
   }
 }
 
-void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::string xml, std::string stem) {
-  // Every way out frees the window for the next scan.
-  struct Release {
-    ScanState* s;
-    ~Release() { s->scanBusy.exchange(0); }
-  } release{st.get()};
+// A text that was not saved stays in view, selected, so that the next scan replaces it.
+void keepForNextScan(const std::shared_ptr<ScanState>& st) {
+  runOnUIThread([st] {
+    if (st->entry) st->entry->selectAll();
+  });
+}
 
+// The scanner window's own window or one of its error dialogs (not the save panel, which keeps
+// scans away itself).
+bool isScanWindow(const std::shared_ptr<ScanState>& st, QObject* watched) {
+  if (!watched->isWindowType() || !st->window) return false;
+  if (st->window->windowHandle() == watched) return true;
+  for (QMessageBox* box : st->window->findChildren<QMessageBox*>(QStringLiteral("scanErrorDialog")))
+    if (box->windowHandle() == watched) return true;
+  return false;
+}
+
+void closeErrorDialogs(const std::shared_ptr<ScanState>& st) {
+  if (!st->window) return;
+  for (QMessageBox* box : st->window->findChildren<QMessageBox*>(QStringLiteral("scanErrorDialog")))
+    if (box->isVisible()) box->close();
+}
+
+// How a save ended; shown in one step on the UI thread, which also frees the window for the
+// next scan, so that no scan can slip in between the end of a save and its status.
+struct SaveOutcome {
+  bool saved = false;
+  std::string status;
+  std::string error;  // for the error dialog
+};
+
+void finishSave(const std::shared_ptr<ScanState>& st, SaveOutcome outcome) {
+  runOnUIThread([st, outcome] {
+    const bool refused = st->scanRefused.exchange(false);
+    if (st->status)
+      st->status->setText(refused ? QString::fromUtf8(kScanRefused) : QString::fromStdString(outcome.status));
+    if (st->entry) {
+      if (outcome.saved) st->entry->clear();
+      else st->entry->selectAll();
+    }
+    if (!outcome.error.empty() && st->window)
+      ErrorDialog(st->window, QStringLiteral("Fehler"), qs(outcome.error), QStringLiteral("scanErrorDialog"));
+    else
+      focusEntry(st);
+    st->scanBusy.exchange(0);
+  });
+}
+
+void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::string xml, std::string stem) {
   PanelRequest req;
   req.parent = parent.data();  // the panel checks it again on the UI thread
   req.title = "XML speichern";
   req.proposedName = stem + ".xml";
   req.filterName = "XML";
   req.extensions = {"xml"};
+  req.scanRefused = [st] { st->scanRefused = true; };
   auto chosen = askSavePanel(req);
   if (!chosen) {
-    setStatus(st, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()));
-    showError(st, chosen.error().message());
+    finishSave(st, {false, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()), chosen.error().message()});
     return;
   }
   if (!*chosen) {
-    setStatus(st, "Speichern abgebrochen.");
+    finishSave(st, {false, "Speichern abgebrochen.", ""});
     return;
   }
   if (auto e = core::WriteFile(**chosen, xml)) {
-    setStatus(st, core::Sprintf("Fehler beim Speichern: %s", e->what()));
-    showError(st, e->message());
+    finishSave(st, {false, core::Sprintf("Fehler beim Speichern: %s", e->what()), e->message()});
     return;
   }
-  runOnUIThread([st] {
-    if (st->entry) st->entry->clear();
-    if (st->status) st->status->setText(QStringLiteral("Bereit für nächsten Scan..."));
-    focusEntry(st);
-  });
+  finishSave(st, {true, "Bereit für nächsten Scan...", ""});
 }
 
 void submit(const std::shared_ptr<ScanState>& st, const std::string& text) {
-  if (st->scanBusy.load() != 0) return;  // a save panel is open
+  if (st->scanBusy.load() != 0) {  // a save panel is open
+    st->scanRefused = true;
+    return;
+  }
   auto payload = extractScanPayload(text);
   if (!payload) {
     setStatus(st, "Kein gültiges JSON erkannt.");
+    keepForNextScan(st);
     return;
   }
   auto captured = createInvoiceXMLFromCapturedText(*payload);
   if (!captured) {
     setStatus(st, core::Sprintf("Fehler beim Erzeugen: %s", captured.error().what()));
+    keepForNextScan(st);
     showError(st, captured.error().message());
     return;
   }
@@ -228,6 +277,20 @@ void ShowScanScreen(QMainWindow* window, core::UserData /*user*/) {
   st->entry = entry;
   st->status = status;
 
+  // Every scan goes into the entry and is converted on its own: one that begins replaces what
+  // a failed, cancelled or cut-short scan left there, and one that arrives at an error dialog
+  // or a button of this window closes the dialog and goes into the entry all the same. Watched
+  // where key events enter the application, once per event.
+  auto* scans = new ScanKeys({[st](QObject* watched) { return isScanWindow(st, watched); },
+                              [st](QObject*) -> QObject* {
+                                if (!st->entry) return nullptr;
+                                closeErrorDialogs(st);
+                                st->entry->clear();
+                                focusEntry(st);
+                                return st->entry.data();
+                              }},
+                             root);
+  qApp->installEventFilter(scans);
   QObject::connect(entry, &QLineEdit::returnPressed, entry, [st, entry] { submit(st, entry->text().toStdString()); });
   QObject::connect(clear, &QPushButton::clicked, entry, [st] {
     if (st->entry) st->entry->clear();

@@ -17,6 +17,9 @@ struct PanelRequest {
   std::string proposedName;             // save panel only: "Kostenzusammenstellung-2026-03-05.pdf"
   std::string filterName;               // "Dokument"
   std::vector<std::string> extensions;  // {"pdf"}; several for the open panel
+  // Called on the UI thread when a hand scanner types a scan while the native panel is open.
+  // The scan never reaches the panel: neither its name entry nor its buttons.
+  std::function<void()> scanRefused = nullptr;
 };
 
 // The chosen full path; nothing when cancelled; an error when the panel itself failed.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -22,6 +24,7 @@
 #include "pdf/documents.h"
 #include "screens/scan/scan_screen.h"
 #include "screens/widgets/panels.h"
+#include "screens/widgets/scan_keys.h"
 #include "screens/widgets/theme.h"
 #include "support/testutil.h"
 #include "support/widgets_qt.h"
@@ -30,13 +33,15 @@
 namespace fs = std::filesystem;
 using screens::PanelRequest;
 
+const QString kRefused = QStringLiteral("Scan während des Speicherns nicht übernommen – bitte erneut scannen.");
+
 namespace {
 
-invoice::SpeakerQRCode claim() {
+invoice::SpeakerQRCode claim(const std::string& number = "MAT-2026-017") {
   invoice::SpeakerQRCode r;
   r.Name = r.SellerName = "Jörg Müßiggang";
   r.IBAN = "DE02120300000000202051";
-  r.Number = r.InvoiceNumber = "MAT-2026-017";
+  r.Number = r.InvoiceNumber = number;
   r.Sum = "174,00 €";
   r.VatLiable = true;
   r.Street = "Hauptstraße 5";
@@ -137,12 +142,12 @@ class ScanWindow : public ::testing::Test {
   void TearDown() override {
     panel.release();
     // Let a running save task finish before the panel it calls goes away.
-    QTRY_VERIFY(!status || status->text() != QStringLiteral("Daten erfasst!"));
+    EXPECT_SOON(!status || status->text() != QStringLiteral("Daten erfasst!"));
     closeDialogs();
     window.reset();
     screens::setSavePanel({});
     // A save that ends just now may still rename its temporary file inside the folder.
-    QTRY_VERIFY([this] {
+    EXPECT_SOON([this] {
       std::error_code ec;
       fs::remove_all(dir, ec);
       return !ec;
@@ -181,7 +186,7 @@ TEST_F(ScanWindow, ContentAndFocus) {
             QStringLiteral("Format: JSON oder #JSON# - XML wird nach Auswahl gespeichert."));
   EXPECT_EQ(window->findChild<QPushButton*>("scanClearButton")->text(), QStringLiteral("Eingabe löschen"));
   EXPECT_EQ(window->findChild<QPushButton*>("scanCloseButton")->text(), QStringLiteral("Fenster schließen"));
-  QTRY_VERIFY(entry->hasFocus());
+  EXPECT_SOON(entry->hasFocus());
   widgetstest::saveGrab(window.get(), "scan-ready");
 }
 
@@ -190,14 +195,14 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   // A private file of the same name from before is replaced and ends readable like every saved file.
   testutil::WriteFile(dir / "out.xml", "old");
   fs::permissions(dir / "out.xml", fs::perms::owner_read | fs::perms::owner_write);
-  QTRY_VERIFY(entry->hasFocus());
+  EXPECT_SOON(entry->hasFocus());
   panel.hold = true;
   typeText(entry, QString::fromStdString(qr));
   EXPECT_EQ(entry->text().toStdString(), qr);
   QTest::keyClick(entry, Qt::Key_Return);
-  QTRY_COMPARE(statusText(), QStringLiteral("Daten erfasst!"));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Daten erfasst!"));
   widgetstest::saveGrab(window.get(), "scan-captured");
-  QTRY_COMPARE(panel.callCount(), 1);
+  EXPECT_SOON_EQ(panel.callCount(), 1);
   EXPECT_EQ(panel.last.title, "XML speichern");
   EXPECT_EQ(panel.last.parent, window.get());
   EXPECT_EQ(panel.last.filterName, "XML");
@@ -205,7 +210,7 @@ TEST_F(ScanWindow, ScannedQRCodeBecomesXRechnung) {
   EXPECT_EQ(panel.last.proposedName.rfind("Rechnung_", 0), 0u);
   EXPECT_EQ(panel.last.proposedName.size(), std::string("Rechnung_26_03_05__14-07-09.xml").size());
   panel.release();
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
   EXPECT_TRUE(entry->text().isEmpty());
   EXPECT_TRUE(entry->hasFocus());
 
@@ -256,10 +261,10 @@ TEST_F(ScanWindow, ClaimPDFQRCodeBecomesXRechnung) {
   if (!decoded.empty() && decoded.back() == '\n') decoded.pop_back();
   ASSERT_EQ(decoded, *qrText);
 
-  QTRY_VERIFY(entry->hasFocus());
+  EXPECT_SOON(entry->hasFocus());
   typeText(entry, QString::fromStdString(decoded));
   QTest::keyClick(entry, Qt::Key_Return);
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
   const std::string xml = testutil::ReadFile(dir / "out.xml");
   expectOfficialXRechnung(xml, "scan-claim-pdf.xml");
   EXPECT_NE(xml.find("<cbc:PayableAmount currencyID=\"EUR\">207.06</cbc:PayableAmount>"), std::string::npos);
@@ -269,13 +274,13 @@ TEST_F(ScanWindow, PastedJSONWithBlanks) {
   auto json = invoice::PayloadFullJSON(claim());
   ASSERT_TRUE(json);
   submit(QString::fromStdString("   " + *json + " \t "));
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
   expectOfficialXRechnung(testutil::ReadFile(dir / "out.xml"), "scan-json.xml");
   // The file is written under the name the panel returns, with no extension added.
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "anders").string(); };
   submit(QString::fromStdString(*json));
-  QTRY_VERIFY(fs::exists(dir / "anders"));
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON(fs::exists(dir / "anders"));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
 }
 
 TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
@@ -308,11 +313,11 @@ TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
     const QString typed = entry->text();  // the entry holds at most its maximum length
     const QString want = QString::fromStdString(c.status);
     if (want.endsWith(QStringLiteral("…")))
-      QTRY_VERIFY(statusText().startsWith(want.chopped(1)));
+      EXPECT_SOON(statusText().startsWith(want.chopped(1)));
     else
-      QTRY_COMPARE(statusText(), want);
+      EXPECT_SOON_EQ(statusText(), want);
     if (c.dialog) {
-      QTRY_VERIFY(dialog() != nullptr);
+      EXPECT_SOON(dialog() != nullptr);
       EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Fehler"));
       EXPECT_EQ(QStringLiteral("Fehler beim Erzeugen: ") + dialog()->text(), statusText());
       if (c.name == "no-number") {
@@ -331,7 +336,7 @@ TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
 
   // A further scan typed behind a failed one reads the first frame again.
   submit(QString::fromStdString("#abc#" + good));
-  QTRY_VERIFY(dialog() != nullptr);
+  EXPECT_SOON(dialog() != nullptr);
   closeDialogs();
   EXPECT_EQ(statusText(), QStringLiteral("Fehler beim Erzeugen: Text ist kein JSON"));
 
@@ -340,16 +345,17 @@ TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
   EXPECT_TRUE(entry->text().isEmpty());
   EXPECT_EQ(statusText(), QStringLiteral("Bereit zum Scannen..."));
   submit(QString::fromStdString(good + good));  // several frames: the first is read
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
   EXPECT_EQ(panel.callCount(), 1);
 }
 
-TEST_F(ScanWindow, SubmissionsWhileSavingAreIgnored) {
+// With the panel open a scan is not taken; once it has closed the office is told to scan again.
+TEST_F(ScanWindow, ScansWhileSavingAreRefusedAndNamed) {
   const std::string good = *invoice::PayloadQRText(claim());
   panel.hold = true;
   submit(QString::fromStdString(good));
-  QTRY_COMPARE(panel.callCount(), 1);
-  QTRY_COMPARE(statusText(), QStringLiteral("Daten erfasst!"));
+  EXPECT_SOON_EQ(panel.callCount(), 1);
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Daten erfasst!"));
   for (const std::string& t : {good, std::string("kein json"), std::string("#abc#")}) {
     submit(QString::fromStdString(t));
     QTest::qWait(30);
@@ -358,19 +364,23 @@ TEST_F(ScanWindow, SubmissionsWhileSavingAreIgnored) {
   }
   EXPECT_EQ(panel.callCount(), 1);
   panel.release();
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), kRefused);
+  EXPECT_SOON(fs::exists(dir / "out.xml"));
+  QTest::qWait(50);
+  EXPECT_EQ(statusText(), kRefused);  // until the next scan
   // The next scan is saved under another name, so its end can be seen on disk.
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "next.xml").string(); };
   submit(QString::fromStdString(good));
-  QTRY_COMPARE(panel.callCount(), 2);
-  QTRY_VERIFY(fs::exists(dir / "next.xml"));
+  EXPECT_SOON_EQ(panel.callCount(), 2);
+  EXPECT_SOON(fs::exists(dir / "next.xml"));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
 }
 
 // The scanner window deletes itself when closed; a save under way must not reach it.
 TEST_F(ScanWindow, ClosingTheWindowWhileSavingIsHarmless) {
   panel.hold = true;
   submit(QString::fromStdString(*invoice::PayloadQRText(claim())));
-  QTRY_COMPARE(panel.callCount(), 1);
+  EXPECT_SOON_EQ(panel.callCount(), 1);
   {
     std::lock_guard<std::mutex> lock(panel.m);
     EXPECT_EQ(panel.last.parent, window.get());
@@ -380,7 +390,7 @@ TEST_F(ScanWindow, ClosingTheWindowWhileSavingIsHarmless) {
   status = nullptr;
   window = std::make_unique<QMainWindow>();  // for TearDown
   panel.release();
-  QTRY_VERIFY(fs::exists(dir / "out.xml"));
+  EXPECT_SOON(fs::exists(dir / "out.xml"));
   QTest::qWait(50);  // the task's last status change finds no window
 }
 
@@ -388,28 +398,150 @@ TEST_F(ScanWindow, CancelAndSaveFailures) {
   const std::string good = *invoice::PayloadQRText(claim());
   panel.answer = []() -> core::Result<std::optional<std::string>> { return std::nullopt; };
   submit(QString::fromStdString(good));
-  QTRY_COMPARE(statusText(), QStringLiteral("Speichern abgebrochen."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Speichern abgebrochen."));
   EXPECT_EQ(entry->text().toStdString(), good);
   EXPECT_EQ(dialog(), nullptr);
 
   panel.answer = []() -> core::Result<std::optional<std::string>> { return core::Fail("Panel kaputt"); };
   submit(QString::fromStdString(good));
-  QTRY_COMPARE(statusText(), QStringLiteral("Fehler beim Speichern: Panel kaputt"));
-  QTRY_VERIFY(dialog() != nullptr);
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Fehler beim Speichern: Panel kaputt"));
+  EXPECT_SOON(dialog() != nullptr);
   EXPECT_EQ(dialog()->text(), QStringLiteral("Panel kaputt"));
   closeDialogs();
 
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "fehlt" / "x.xml").string(); };
   submit(QString::fromStdString(good));
-  QTRY_VERIFY(statusText().startsWith(QStringLiteral("Fehler beim Speichern: open ")));
-  QTRY_VERIFY(dialog() != nullptr);
+  EXPECT_SOON_EQ(statusText(), QString::fromStdString("Fehler beim Speichern: " + (dir / "fehlt" / "x.xml").string() +
+                                                       ": Ordner nicht vorhanden"));
+  EXPECT_SOON(dialog() != nullptr);
   closeDialogs();
   EXPECT_EQ(entry->text().toStdString(), good);
 
   // Busy was cleared on every way out.
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "out.xml").string(); };
   submit(QString::fromStdString(good));
-  QTRY_COMPARE(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+}
+
+// The office scans claim B after claim A, whatever became of A and wherever the keyboard focus
+// went: B's file holds B.
+TEST_F(ScanWindow, EveryScanIsConvertedOnItsOwn) {
+  const QString a = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-017")));
+  const QString b = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-018")));
+  invoice::SpeakerQRCode noNumber = claim();
+  noNumber.Number = noNumber.InvoiceNumber = "";
+  const QString unreadable = QString::fromStdString(*invoice::PayloadQRText(noNumber));
+  const QString readerError = QStringLiteral("Fehler beim Erzeugen: missing invoice_number");
+  enum Focus { Entry, ErrorDialog, Button };
+  const struct {
+    const char* name;
+    QString first;   // typed before B
+    bool cancel;     // the panel for the first scan is cancelled
+    QString status;  // after the first
+    Focus focus;     // where B's keys arrive
+  } cases[] = {
+      {"cancelled", a + "\n", true, QStringLiteral("Speichern abgebrochen."), Entry},
+      {"cut short", a.left(a.size() / 2) + "\n", false, QStringLiteral("Kein gültiges JSON erkannt."), Entry},
+      {"cut short without Return", a.left(a.size() / 2), false, QString(), Entry},
+      {"refused by the reader", unreadable + "\n", false, readerError, Entry},
+      {"refused, its error dialog still open", unreadable + "\n", false, readerError, ErrorDialog},
+      {"a button has the focus", QString(), false, QString(), Button},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closeDialogs();
+    QPushButton* clear = window->findChild<QPushButton*>("scanClearButton");
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_SOON(entry->hasFocus());
+    fs::remove(dir / "out.xml");
+    const int callsBefore = panel.callCount();
+    panel.answer = [&c, this, n = 0]() mutable -> core::Result<std::optional<std::string>> {
+      if (c.cancel && n++ == 0) return std::nullopt;
+      return (dir / "out.xml").string();
+    };
+    widgetstest::typeIntoWindow(window->windowHandle(), c.first);
+    if (!c.status.isEmpty()) {
+      EXPECT_SOON_EQ(statusText(), c.status);
+      // The text stays in view, marked for the next scan to replace.
+      EXPECT_FALSE(entry->text().isEmpty());
+      EXPECT_EQ(entry->selectedText(), entry->text());
+    }
+    QWindow* into = window->windowHandle();
+    if (c.focus == ErrorDialog) {
+      EXPECT_SOON(dialog() != nullptr);
+      into = dialog()->windowHandle();
+    } else if (dialog()) {
+      closeDialogs();
+      EXPECT_SOON(entry->hasFocus());
+    }
+    if (c.focus == Button) {
+      auto* button = window->findChild<QPushButton*>("scanCloseButton");
+      button->setFocus();  // a blank of the scan would press it
+      EXPECT_TRUE(button->hasFocus());
+    }
+    QTest::qWait(screens::ScanKeys::kScanPauseMs + 100);  // the office aims the scanner again
+    widgetstest::typeIntoWindow(into, b + "\n");
+    EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(panel.callCount(), callsBefore + (c.cancel ? 2 : 1));
+    const std::string xml = testutil::ReadFile(dir / "out.xml");
+    EXPECT_NE(xml.find("<cbc:ID>MAT-2026-018</cbc:ID>"), std::string::npos);
+    EXPECT_EQ(xml.find("MAT-2026-017"), std::string::npos);
+  }
+}
+
+// With Qt's own panel: claim B scanned while A's panel waits for a name does not name A's file
+// or accept the panel; A is saved under the name the user chooses, and B must be scanned again.
+TEST_F(ScanWindow, ScanIntoTheOpenSavePanel) {
+  const bool nativeBefore = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+  screens::setSavePanel({});
+  const QString a = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-017")));
+  const QString b = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-018")));
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "saved");
+    QString proposed, nameAfterScan, statusWhileOpen;
+    bool stayedOpen = false;
+    widgetstest::answerNext<QFileDialog>([&](QFileDialog* d) {
+      d->setDirectory(QString::fromStdString(dir.string()));
+      auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setFocus();
+      proposed = name->text();
+      widgetstest::typeIntoWindow(d->windowHandle(), b + "\n");
+      QTest::qWait(screens::ScanKeys::kHoldMs + 50);
+      stayedOpen = d->isVisible();
+      nameAfterScan = name->text();
+      statusWhileOpen = statusText();
+      if (cancel) {
+        d->reject();
+      } else {
+        name->clear();
+        widgetstest::typeIntoWindow(d->windowHandle(), QStringLiteral("Rechnung A\n"));
+      }
+    });
+    EXPECT_SOON(entry->hasFocus());
+    widgetstest::typeIntoWindow(window->windowHandle(), a + "\n");
+    EXPECT_SOON_EQ(statusText(), kRefused);
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Rechnung_"))) << proposed.toStdString();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(nameAfterScan, proposed);
+    EXPECT_EQ(statusWhileOpen, QStringLiteral("Daten erfasst!"));
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(dir)) files.push_back(f.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Rechnung A.xml"});  // cancelled: the first round's
+    if (cancel) {
+      EXPECT_EQ(entry->text(), a);
+      EXPECT_EQ(entry->selectedText(), a);
+    } else {
+      const std::string xml = testutil::ReadFile(dir / "Rechnung A.xml");
+      EXPECT_NE(xml.find("<cbc:ID>MAT-2026-017</cbc:ID>"), std::string::npos);
+      EXPECT_EQ(xml.find("MAT-2026-018"), std::string::npos);
+      EXPECT_TRUE(entry->text().isEmpty());
+    }
+  }
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeBefore);
 }
 
 TEST_F(ScanWindow, CloseButton) {

@@ -20,36 +20,16 @@
 #include <utility>
 #include <vector>
 
+#include "screens/widgets/scan_keys.h"
 #include "support/testutil.h"
+#include "support/widgets_qt.h"
 
 namespace screens {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Answers the next window of type T that opens, from within the event loop that it runs.
-template <class T>
-void answerNext(std::function<void(T*)> answer) {
-  auto* timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, tries = 0]() mutable {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<T*>(w);
-      if (dialog && dialog->isVisible()) {
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-        return;
-      }
-    }
-    if (++tries == 1000) {  // no panel: the test fails on its own
-      timer->stop();
-      timer->deleteLater();
-    }
-  });
-  timer->start(10);
-}
-
-void answerNextPanel(std::function<void(QFileDialog*)> answer) { answerNext<QFileDialog>(std::move(answer)); }
+void answerNextPanel(std::function<void(QFileDialog*)> answer) { widgetstest::answerNext<QFileDialog>(std::move(answer)); }
 
 // Types the name into the panel's name entry and presses Return, as a user does.
 void typeName(QFileDialog* d, const QString& name) {
@@ -212,7 +192,7 @@ TEST_F(NativePanels, SavePanelAsksBeforeReplacingUnderTheCompletedName) {
   QString question;
   answerNextPanel([&](QFileDialog* d) {
     d->setDirectory(QString::fromStdString(dir.string()));
-    answerNext<QMessageBox>([&](QMessageBox* box) {
+    widgetstest::answerNext<QMessageBox>([&](QMessageBox* box) {
       question = box->text();
       box->button(QMessageBox::No)->click();
     });
@@ -226,6 +206,55 @@ TEST_F(NativePanels, SavePanelAsksBeforeReplacingUnderTheCompletedName) {
   EXPECT_FALSE(result->has_value());
   EXPECT_TRUE(question.contains(QStringLiteral("Rechnung.pdf"))) << question.toStdString();
   EXPECT_EQ(testutil::ReadFile(dir / "Rechnung.pdf"), "%PDF old");
+  fs::remove_all(dir);
+}
+
+// A hand scanner types into whatever has the focus. A scan that arrives while the panel is open
+// changes neither the name nor the panel's answer; what a person types still counts.
+TEST_F(NativePanels, ScansNeverReachTheOpenPanel) {
+  const auto dir = testutil::TempDir("panels");
+  const QString scan = QStringLiteral("#[\"na\":\"Jörg\",\"nu\":\"B-7\"]#\n");
+  const struct {
+    const char* name;
+    QString typed;           // into the panel's window, with the name entry emptied first
+    QString nameAfter;       // what the name entry then holds
+    int refused;             // scans reported
+  } cases[] = {
+      {"scan", scan, "", 1},
+      {"braced", QStringLiteral("#{\"nu\":\"B-7\"}#\n"), "", 1},
+      {"two scans", scan + scan, "", 2},
+      {"typed around a scan", QStringLiteral("Rech") + scan + QStringLiteral("nung"), "Rechnung", 1},
+      {"hash typed by a person", QStringLiteral("Nr#2 #x ##"), "Nr#2 #x ##", 0},
+      {"hash at the end", QStringLiteral("Nr#"), "Nr#", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int refused = 0;
+    QString nameAfter;
+    bool stayedOpen = false;
+    answerNextPanel([&](QFileDialog* d) {
+      d->setDirectory(QString::fromStdString(dir.string()));
+      auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      edit->clear();
+      widgetstest::typeIntoWindow(d->windowHandle(), c.typed);
+      QTest::qWait(ScanKeys::kHoldMs + 50);  // a "#" of a person shows once no "[" follows
+      nameAfter = edit->text();
+      stayedOpen = d->isVisible();
+      // The user then chooses the name.
+      widgetstest::typeIntoWindow(d->windowHandle(), QStringLiteral("Gewählt\n"));
+    });
+    PanelResult result = askSavePanel({.parent = &window, .title = "XML speichern", .proposedName = "Vorschlag.xml",
+                                       .filterName = "XML", .extensions = {"xml"},
+                                       .scanRefused = [&] { ++refused; }});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(nameAfter, c.nameAfter);
+    EXPECT_EQ(refused, c.refused);
+    ASSERT_TRUE(result) << result.error().message();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(fs::path(**result), dir / (c.nameAfter.toStdString() + "Gewählt.xml"));
+  }
   fs::remove_all(dir);
 }
 
