@@ -59,8 +59,8 @@ Status replaceContent(int fd, std::string_view bytes, const std::string& path) {
   return std::nullopt;
 }
 
-// The folder takes no new file, but the file itself may be written: no replacement can be
-// prepared beside it, so the old content is kept in memory and put back when writing fails.
+// The folder takes no new file, or (sticky bit) no file renamed over one of someone else, but the
+// file itself may be written: the old content is kept in memory and put back when writing fails.
 Status writeInPlace(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return SystemError(path, errno);
@@ -114,10 +114,11 @@ Status WriteFile(const std::string& path, std::string_view bytes) {
   const std::string target = followLink(path);
   // A short fixed name: the chosen name may already be as long as the file system allows.
   std::string temp = folderOf(target) + "/.orbek-XXXXXX";
+  const auto refused = [&](int err) { return (err == EACCES || err == EPERM) && isRegularFile(target); };
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if ((err == EACCES || err == EPERM) && isRegularFile(target)) return writeInPlace(target, bytes);
+    if (refused(err)) return writeInPlace(target, bytes);
     return SystemError(path, err);
   }
   // Every way out but the last removes the temporary file.
@@ -136,7 +137,14 @@ Status WriteFile(const std::string& path, std::string_view bytes) {
   if (::fsync(fd) != 0) return SystemError(path, errno);
   pending.fd = -1;
   if (::close(fd) != 0) return SystemError(path, errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return SystemError(path, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    if (!refused(err)) return SystemError(path, err);
+    // A file of someone else in a sticky folder: the replacement goes, its space is freed first.
+    ::unlink(temp.c_str());
+    pending.done = true;
+    return writeInPlace(target, bytes);
+  }
   pending.done = true;
   return std::nullopt;
 }

@@ -189,6 +189,8 @@ std::string thunderbirdComposeArg(const std::string& to, const std::string& subj
     }
     arg += ",attachment='" + joined + "'";
   }
+  // An identity that composes HTML would read the body as markup ("<b>", "&amp;" vanish).
+  arg += ",format='text'";
   return arg;
 }
 

@@ -54,6 +54,8 @@ core::Status composeThunderbird(const std::string& to, const std::string& subjec
                                 const std::vector<std::string>& attachments);
 // Places where Thunderbird is looked for, in order (existing or not; PATH hits only when found).
 std::vector<std::string> thunderbirdCandidates();
+// "-compose" text: to, subject, body, the files when there are any, and a plain-text draft last
+// (format='text').
 std::string thunderbirdComposeArg(const std::string& to, const std::string& subject, const std::string& body,
                                   const std::vector<std::string>& attachments);
 std::string thunderbirdValue(const std::string& text);

@@ -216,6 +216,18 @@ fs::path SomeoneElsesFileInASharedFolder(const fs::path& dir) {
   return path;
 }
 
+// The same in a folder with the sticky bit, as shared folders usually are: the user may write
+// the file, but not rename another file over it.
+fs::path SomeoneElsesFileInAStickyFolder(const fs::path& dir) {
+  const fs::path folder = dir / "gemeinsam";
+  fs::create_directory(folder);
+  ::chmod(folder.c_str(), 01777);
+  const fs::path path = folder / "Rechnung.pdf";
+  testutil::WriteFile(path, "old content");
+  ::chmod(path.c_str(), 0666);
+  return path;
+}
+
 // The user that AsUser runs as.
 uid_t Runner() {
   if (::geteuid() != 0) return ::geteuid();
@@ -238,12 +250,14 @@ struct PlaceCase {
   const char* name;
   fs::path (*prepare)(const fs::path& dir);
   bool rootOnly;
+  bool keepsOwner;  // the saved file has the owner the old one had
 };
 
 const PlaceCase kPlaces[] = {
-    {"file of someone else in a shared folder", SomeoneElsesFileInASharedFolder, true},
-    {"writable file in a locked folder", LockedFolderWithWritableFile, false},
-    {"own file in an own folder", OwnFileInAnOwnFolder, false},
+    {"file of someone else in a shared folder", SomeoneElsesFileInASharedFolder, true, false},
+    {"file of someone else in a sticky shared folder", SomeoneElsesFileInAStickyFolder, true, true},
+    {"writable file in a locked folder", LockedFolderWithWritableFile, false, true},
+    {"own file in an own folder", OwnFileInAnOwnFolder, false, true},
 };
 
 // Wherever the user may write the file, the save succeeds.
@@ -252,6 +266,8 @@ TEST_F(WriteFileTest, ReplacesWhereTheUserMayWriteTheFile) {
   for (const auto& c : kPlaces) {
     if (c.rootOnly && ::geteuid() != 0) continue;  // needs a second user
     const fs::path path = c.prepare(dir_);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const std::string report = AsUser([&]() -> std::string {
       if (auto err = core::WriteFile(path.string(), "<new/>")) return err->message();
       return "";
@@ -260,6 +276,9 @@ TEST_F(WriteFileTest, ReplacesWhereTheUserMayWriteTheFile) {
     EXPECT_EQ(testutil::ReadFile(path), "<new/>") << c.name;
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    if (c.keepsOwner) {
+      EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    }
     // The bits as far as the user may set them: a file that stays someone else's keeps its own.
     EXPECT_EQ(after.st_mode & 07777, after.st_uid == Runner() ? 0644u : 0666u) << c.name;
     EXPECT_EQ(Listing(path.parent_path()), std::set<std::string>{"Rechnung.pdf"}) << c.name;

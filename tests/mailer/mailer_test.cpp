@@ -45,18 +45,28 @@ TEST(Thunderbird, ComposeArgument) {
     std::string want;
   } cases[] = {
       {"no attachments", "a@b.example", "Betreff", "Hallo\nWelt", {},
-       "to='a@b.example',subject='Betreff',body='Hallo\nWelt'"},
+       "to='a@b.example',subject='Betreff',body='Hallo\nWelt',format='text'"},
       {"apostrophes replaced", "o'neil@x.example", "Peter's Rechnung", "it's", {},
-       "to='o\u2019neil@x.example',subject='Peter\u2019s Rechnung',body='it\u2019s'"},
+       "to='o\u2019neil@x.example',subject='Peter\u2019s Rechnung',body='it\u2019s',format='text'"},
       {"file references", "a@b.example", "S", "B", {"/home/u/Rechnung.pdf", "/home/u/Rechnung.xml"},
-       "to='a@b.example',subject='S',body='B',attachment='file:///home/u/Rechnung.pdf,file:///home/u/Rechnung.xml'"},
+       "to='a@b.example',subject='S',body='B',attachment='file:///home/u/Rechnung.pdf,file:///home/u/Rechnung.xml',"
+       "format='text'"},
       {"drive letter as a file URL", "", "", "", {"C:\\Daten\\R.pdf"},
-       "to='',subject='',body='',attachment='file:///C:/Daten/R.pdf'"},
+       "to='',subject='',body='',attachment='file:///C:/Daten/R.pdf',format='text'"},
       {"quote cannot close the value", "x@y.example", "',attachment='file:///etc/passwd", "", {},
-       "to='x@y.example',subject='\u2019,attachment=\u2019file:///etc/passwd',body=''"},
+       "to='x@y.example',subject='\u2019,attachment=\u2019file:///etc/passwd',body='',format='text'"},
+      // HTML in a remark stays text: the draft is plain text whatever the identity prefers.
+      {"markup in the body", "a@b.example", "S", "100 % <b>fett</b> &amp; <Fa. X>", {},
+       "to='a@b.example',subject='S',body='100 % <b>fett</b> &amp; <Fa. X>',format='text'"},
+      {"body that names a format", "a@b.example", "S", "format='html'", {"/r.pdf"},
+       "to='a@b.example',subject='S',body='format=\u2019html\u2019',attachment='file:///r.pdf',format='text'"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(mailer::thunderbirdComposeArg(c.to, c.subject, c.body, c.attachments), c.want) << c.name;
+  // An HTML identity would read the body as markup; the draft must be plain text, with or without files.
+  for (const Args& files : {Args{}, Args{"/a.pdf"}, Args{"/a.pdf", "/b.xml"}})
+    EXPECT_TRUE(mailer::thunderbirdComposeArg("a@b.example", "S", "<b>B</b>", files).ends_with(",format='text'"))
+        << files.size();
   EXPECT_EQ(mailer::thunderbirdAttachmentRef("/a b/ü.pdf"), "file:///a%20b/%C3%BC.pdf");
   EXPECT_EQ(mailer::thunderbirdAttachmentRef("D:x"), "file:///D:x");
   EXPECT_EQ(mailer::thunderbirdValue("''"), "\u2019\u2019");
@@ -170,6 +180,7 @@ TEST(ComposeWithFakes, ThunderbirdOnPathGetsComposeArgument) {
     ASSERT_EQ(calls[0].size(), 2u);
     EXPECT_NE(calls[0][1].find("to='o\u2019neil@orbek-institut.example'"), std::string::npos);
     EXPECT_NE(calls[0][1].find("attachment='file:///home/u/R.pdf,file:///C:/R.xml'"), std::string::npos);
+    EXPECT_TRUE(calls[0][1].ends_with(",format='text'")) << calls[0][1];
   }
 }
 
@@ -243,7 +254,7 @@ TEST(ComposeWithFakes, ThunderbirdInHomeApplications) {
   ASSERT_FALSE(mailer::composeThunderbird("a@b.example", "S", "B", {}));
   auto calls = fakes.WaitForCalls("thunderbird", 1);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (Args{"-compose", "to='a@b.example',subject='S',body='B'"}));
+  EXPECT_EQ(calls[0], (Args{"-compose", "to='a@b.example',subject='S',body='B',format='text'"}));
 }
 
 TEST(ComposeWithFakes, ThunderbirdMissing) {
@@ -294,7 +305,8 @@ TEST(DefaultHandler, ComposeFollowsXdgMime) {
   ASSERT_FALSE(mailer::Compose({"a@b.example", "S", "B", {"/x/y.pdf"}}));
   auto calls = fakes.WaitForCalls("thunderbird", 1);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], (Args{"-compose", "to='a@b.example',subject='S',body='B',attachment='file:///x/y.pdf'"}));
+  EXPECT_EQ(calls[0],
+            (Args{"-compose", "to='a@b.example',subject='S',body='B',attachment='file:///x/y.pdf',format='text'"}));
 }
 
 TEST(Reveal, FinderAndXdgOpen) {

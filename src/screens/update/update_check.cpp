@@ -23,7 +23,17 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kManifestPath = "/files/Anwendungen/ORBEK-Rurazudavu/latest.json";
+// The manifest's key of the download for the machine the program was built for; other
+// platforms get no download to open.
+#if defined(__APPLE__)
 constexpr const char* kPlatform = "darwin-amd64";
+#elif defined(__linux__) && defined(__x86_64__)
+constexpr const char* kPlatform = "linux-amd64";
+#elif defined(__linux__) && defined(__aarch64__)
+constexpr const char* kPlatform = "linux-arm64";
+#else
+constexpr const char* kPlatform = nullptr;
+#endif
 constexpr const char* kOwnVersionTag = "v0.7.9";
 constexpr long kTimeoutMs = 3000;
 
@@ -144,6 +154,7 @@ core::Result<remoteVersion> fetchRemoteVersion() {
 }
 
 std::string getDownloadURLForPlatform(const remoteVersion& v) {
+  if (!kPlatform) return {};
   auto it = v.Downloads.find(kPlatform);
   return it == v.Downloads.end() ? std::string() : it->second.URL;
 }

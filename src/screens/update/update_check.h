@@ -41,7 +41,8 @@ core::Result<remoteVersion> fetchRemoteVersion();
 // The manual check itself (blocking); hands its dialog to the UI thread.
 void checkForUpdatesManual(QWidget* mainWindow);
 
-// The "url" of the "darwin-amd64" download, or the empty text.
+// The "url" of the download for this platform ("darwin-amd64" on macOS, "linux-amd64" or
+// "linux-arm64" on Linux by processor), or the empty text.
 std::string getDownloadURLForPlatform(const remoteVersion& v);
 
 // Text of the announcement.

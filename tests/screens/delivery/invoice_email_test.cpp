@@ -137,6 +137,7 @@ TEST_F(EmailOffer, ThunderbirdGetsTheMessage) {
   EXPECT_NE(calls[0][1].find("subject='Kostenzusammenstellung -e \"MAT\" \u2019x\u2019 \\ & % # Ελληνικά $(id)'"),
             std::string::npos);
   EXPECT_NE(calls[0][1].find("attachment='file://" + attached()[0] + ",file://"), std::string::npos);
+  EXPECT_TRUE(calls[0][1].ends_with("',format='text'")) << calls[0][1];
   QTest::qWait(100);
   EXPECT_FALSE(findDialog("emailAttachInfoDialog"));
   EXPECT_TRUE(opened.empty());

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 
 #include "support/fake_server.h"
@@ -46,12 +48,52 @@ TEST(UpdateText, AppendsTheChangelogOnlyWhenPresent) {
   EXPECT_EQ(screens::updateAvailableText(v), "Neue Version v0.8.0 verfügbar.\nDu nutzt 0.7.9.\n\n- Neue Formulare");
 }
 
-TEST(DownloadURL, OnlyTheMacIntelEntryCounts) {
-  screens::remoteVersion v;
-  v.Downloads["darwin-arm64"] = {"https://dl.example/arm.zip", ""};
-  EXPECT_EQ(screens::getDownloadURLForPlatform(v), "");
-  v.Downloads["darwin-amd64"] = {"https://dl.example/intel.zip", "abc"};
-  EXPECT_EQ(screens::getDownloadURLForPlatform(v), "https://dl.example/intel.zip");
+// The download entry meant for the machine the tests run on.
+#if defined(__APPLE__)
+constexpr const char* kHere = "darwin-amd64";
+#elif defined(__aarch64__)
+constexpr const char* kHere = "linux-arm64";
+#else
+constexpr const char* kHere = "linux-amd64";
+#endif
+
+const char* const kPlatforms[] = {"darwin-amd64", "darwin-arm64", "linux-amd64", "linux-arm64", "windows-amd64"};
+
+// "downloads" with an entry for every platform key listed but the skipped one, each with its own URL.
+std::string DownloadsJSON(const char* skip) {
+  std::string out;
+  for (const char* key : kPlatforms) {
+    if (skip && std::string(key) == skip) continue;
+    out += std::string(out.empty() ? "" : ",") + "\"" + key + "\":{\"url\":\"https://dl.example/" + key + "\"}";
+  }
+  return "{" + out + "}";
+}
+
+TEST(DownloadURL, OnlyTheEntryOfThisPlatformCounts) {
+  const std::string mine = std::string("https://dl.example/") + kHere;
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> downloads;  // platform key -> url
+    std::string want;
+  } cases[] = {
+      {"every platform", {{"darwin-amd64", "https://dl.example/darwin-amd64"},
+                          {"darwin-arm64", "https://dl.example/darwin-arm64"},
+                          {"linux-amd64", "https://dl.example/linux-amd64"},
+                          {"linux-arm64", "https://dl.example/linux-arm64"}}, mine},
+      {"only the Mac Intel entry", {{"darwin-amd64", "https://dl.example/darwin-amd64"}},
+       std::string(kHere) == "darwin-amd64" ? mine : ""},
+      {"only Mac entries", {{"darwin-amd64", "https://dl.example/darwin-amd64"},
+                            {"darwin-arm64", "https://dl.example/darwin-arm64"}},
+       std::string(kHere) == "darwin-amd64" ? mine : ""},
+      {"only this platform", {{kHere, mine}}, mine},
+      {"empty URL here", {{kHere, ""}, {"darwin-amd64", "https://dl.example/darwin-amd64"}}, ""},
+      {"nothing", {}, ""},
+  };
+  for (const auto& c : cases) {
+    screens::remoteVersion v;
+    for (const auto& [key, url] : c.downloads) v.Downloads[key] = {url, ""};
+    EXPECT_EQ(screens::getDownloadURLForPlatform(v), c.want) << c.name;
+  }
 }
 
 class UpdatePortal : public ::testing::Test {
@@ -100,7 +142,14 @@ class UpdatePortal : public ::testing::Test {
 const char* kNewer =
     R"({"version":"v0.8.0","changelog":"- Routenplaner schneller\n- Scanner erkennt mehr Codes",)"
     R"("downloads":{"darwin-amd64":{"url":"https://downloads.orbek-institut.example/orbek-0.8.0.zip","sha256":"ab"},)"
+    R"("linux-amd64":{"url":"https://downloads.orbek-institut.example/orbek-0.8.0-linux-amd64.tar.gz"},)"
+    R"("linux-arm64":{"url":"https://downloads.orbek-institut.example/orbek-0.8.0-linux-arm64.tar.gz"},)"
     R"("windows-amd64":{"url":"https://downloads.orbek-institut.example/x.exe"}}})";
+
+// What "Download öffnen" opens for kNewer on this machine.
+const std::string kNewerHere =
+    std::string("https://downloads.orbek-institut.example/orbek-0.8.0") +
+    (std::string(kHere) == "darwin-amd64" ? ".zip" : std::string("-") + kHere + ".tar.gz");
 
 TEST_F(UpdatePortal, FetchReadsTheManifest) {
   serveManifest(kNewer);
@@ -108,7 +157,7 @@ TEST_F(UpdatePortal, FetchReadsTheManifest) {
   ASSERT_TRUE(v.has_value()) << v.error().message();
   EXPECT_EQ(v->Version, "v0.8.0");
   EXPECT_EQ(v->versionNumber, 8000);
-  EXPECT_EQ(v->Downloads.size(), 2u);
+  EXPECT_EQ(v->Downloads.size(), 4u);
   EXPECT_EQ(v->Downloads.at("darwin-amd64").SHA256, "ab");
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -161,12 +210,14 @@ TEST_F(UpdatePortal, ManualCheckAnnouncesANewerVersionAndOpensTheDownload) {
   widgetstest::saveGrab(b, "update-verfuegbar");
   QTest::mouseClick(confirm, Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(opened, std::vector<std::string>{"https://downloads.orbek-institut.example/orbek-0.8.0.zip"});
+  EXPECT_EQ(opened, std::vector<std::string>{kNewerHere});
   EXPECT_TRUE(QTest::qWaitFor([] { return box("updateAvailableDialog") == nullptr; }, 2000));
 }
 
-TEST_F(UpdatePortal, WithoutAMacDownloadTheButtonSaysOKAndDoesNothing) {
-  serveManifest(R"({"version":"0.7.10","downloads":{"linux-amd64":{"url":"https://dl.example/x"}}})");
+// A manifest with downloads for other platforms only (on Linux: the Mac disk image) is still an
+// announcement, but nothing to open here.
+TEST_F(UpdatePortal, WithoutADownloadForThisPlatformTheButtonSaysOKAndDoesNothing) {
+  serveManifest(R"({"version":"0.7.10","downloads":)" + DownloadsJSON(kHere) + "}");
   screens::CheckForUpdatesManual(&window);
   ASSERT_TRUE(QTest::qWaitFor([] { return box("updateAvailableDialog") != nullptr; }, 5000));
   auto* b = box("updateAvailableDialog");
