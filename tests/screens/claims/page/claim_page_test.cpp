@@ -69,6 +69,7 @@ TEST_F(SpeakerPage, AmountNotReadAsTypedStopsCreate) {
       {"entry:Honorar", "10.000", thousandsMessage("Honorar")},
       {"entry:Honorar", "1.000,50", thousandsMessage("Honorar")},
       {"entry:Honorar", "12 Euro", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
+      {"entry:Honorar", "1e-400", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
       {"entry:Entfernung", "1.000", thousandsMessage("Entfernung")},
   };
   travel("Eigener PKW");
@@ -93,6 +94,27 @@ TEST_F(SpeakerPage, AmountNotReadAsTypedStopsCreate) {
   EXPECT_TRUE(createEnabled()) << hint().toStdString();
   EXPECT_EQ(total(), "1002,40 €");
   EXPECT_FALSE(message("entry:Honorar")->isVisible());
+}
+
+// A point that cannot group thousands is a decimal point: "0.500" was refused as "1.000" is.
+TEST_F(SpeakerPage, PointsThatGroupNothingReadAsDecimals) {
+  const struct {
+    QString typed;
+    std::string total;
+  } cases[] = {
+      {"0.500", "0,50 €"},
+      {"1000.000", "1000,00 €"},
+      {"5.000e0", "5,00 €"},
+      {"0e-400", "0,00 €"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    type("entry:Honorar", c.typed);
+    shelltest::settle();
+    EXPECT_TRUE(createEnabled()) << hint().toStdString();
+    EXPECT_EQ(total().toStdString(), c.total);
+    EXPECT_FALSE(message("entry:Honorar")->isVisible());
+  }
 }
 
 // "Bemerkung hinzufügen" hands the focus to the remarks entry below it: the page scrolls to it.
