@@ -83,8 +83,9 @@ Result<double> parseNumericString(const std::string& text, int prec) {
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size()) return Fail("invalid number: \"" + text + "\"");
-  if (!std::isfinite(v) || (errno == ERANGE && std::fabs(v) > 1.0))
-    return Fail("number out of range: \"" + text + "\"");
+  // ERANGE also marks an underflow, to zero or to a denormal: "1e-400" is no zero the user typed.
+  // An exact zero ("0e-400") sets no ERANGE.
+  if (!std::isfinite(v) || errno == ERANGE) return Fail("number out of range: \"" + text + "\"");
   return floorToDecimals(v, prec);
 }
 
@@ -139,20 +140,36 @@ Error thousandsPointFieldError(const std::string& label) {
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "1.000" or "10.000,50": a German thousands point, which the reader would take for a decimal one.
-bool thousandsPoint(const std::string& text) {
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i] != '.' || !isDigit(text[i - 1])) continue;
+// "1.000", "12.500", "1.000.000" or "1.000,50": one to three leading digits (not starting with 0),
+// then groups of a point and exactly three digits, perhaps a decimal comma after them. The reader
+// would take such a point for a decimal one. "0.500", "1000.000" or "5.000e0" group nothing and
+// read as decimals.
+bool thousandsGrouping(const std::string& text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t lead = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  if (i == lead || i - lead > 3 || text[lead] == '0') return false;
+  std::size_t groups = 0;
+  while (i < text.size() && text[i] == '.') {
     std::size_t digits = 0;
     while (i + 1 + digits < text.size() && isDigit(text[i + 1 + digits])) ++digits;
-    if (digits == 3) return true;
+    if (digits != 3) return false;
+    i += 1 + digits;
+    ++groups;
   }
-  return false;
+  if (groups == 0) return false;
+  // "1.000," too: "5," reads as 5, so this is the same grouping.
+  if (i < text.size() && text[i] == ',') {
+    ++i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+  }
+  return i == text.size();
 }
 }  // namespace
 
 Status numberReadingError(const std::string& label, const std::string& text) {
-  if (thousandsPoint(text)) return thousandsPointFieldError(label);
+  if (thousandsGrouping(text)) return thousandsPointFieldError(label);
   if (!parseNumericString(text, 4)) return numericFieldError(label);
   return std::nullopt;
 }

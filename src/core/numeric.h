@@ -38,8 +38,8 @@ Error nonNegativeFieldError(const std::string& label);
 Error implausibleFieldError(const std::string& label);
 Error thousandsPointFieldError(const std::string& label);
 
-// Why a typed number does not read as exactly one number, or none: unreadable, or a point between
-// a digit and exactly three digits ("1.000": a thousand, or one?). The empty text reads as 0.
+// Why a typed number does not read as exactly one number, or none: unreadable, or written with
+// German thousands points ("1.000", "1.000,50": a thousand, or one?). The empty text reads as 0.
 Status numberReadingError(const std::string& label, const std::string& text);
 
 // A field validator: the field's text to an error or none.

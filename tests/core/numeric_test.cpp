@@ -42,6 +42,15 @@ TEST(ParseNumeric, Table) {
       {"1.005", 2, true, 1.00},
       {"4,35", 2, true, 4.35},
       {"1e-5", 2, true, 0},
+      {"1e-300", 2, true, 0},
+      {"0", 2, true, 0},
+      {"0.0", 2, true, 0},
+      {"0e5", 2, true, 0},
+      {"-0", 2, true, 0},
+      {"0e-400", 2, true, 0},
+      {"0.500", 4, true, 0.5},
+      {"1000.000", 2, true, 1000},
+      {"5.000e0", 2, true, 5},
       {" 1", 2, false, 0},
       {"1 ", 2, false, 0},
       {"   ", 2, false, 0},
@@ -49,6 +58,13 @@ TEST(ParseNumeric, Table) {
       {"abc", 2, false, 0},
       {"1e400", 2, false, 0},
       {"-1e400", 2, false, 0},
+      // below the smallest double: not a zero the user typed
+      {"1e-400", 2, false, 0},
+      {"-1e-400", 2, false, 0},
+      {"0,0001e-396", 2, false, 0},
+      // denormal, which the reader reports as out of range as well
+      {"1e-310", 2, false, 0},
+      {"4.9e-324", 2, false, 0},
       {"inf", 2, false, 0},
       {"NaN", 2, false, 0},
       {"0x10", 2, false, 0},
@@ -79,7 +95,7 @@ TEST(ParseNumeric, TwoDecimalAmountsAreExact) {
 }
 
 TEST(ParseNumeric, MinusZeroIsZero) {
-  for (const char* text : {"-0", "-0,00", "-1e-400"}) {
+  for (const char* text : {"-0", "-0,00", "-0e5", "-0e-400"}) {
     auto got = parseNumericString(text, 2);
     ASSERT_TRUE(got.has_value()) << text;
     EXPECT_FALSE(std::signbit(*got)) << text;
@@ -209,6 +225,8 @@ TEST(NumericFieldValidator, ChecksInOrder) {
       {true, "-20000", negative}, {true, "10000", ""},      {true, "10000,01", tooHigh},
       {true, "10000,00001", ""}, {true, "12,5", ""},        {false, "1e5", tooHigh},
       {false, "1.000", thousands}, {false, "-1.000", thousands}, {false, "20.000", thousands},
+      {false, "0.500", ""},      {false, "1000.000", ""},   {false, "5.000e0", ""},
+      {false, "1e-400", notNumber}, {false, "0e-400", ""},
   };
   for (const auto& c : cases) {
     auto v = core::numericFieldValidator("Betrag (€)", c.required);
@@ -219,9 +237,8 @@ TEST(NumericFieldValidator, ChecksInOrder) {
   EXPECT_FALSE(km("999999"));
 }
 
-// A number entry passes only a text that reads as exactly one number: a point between a digit and
-// three digits may be a German thousands point ("1.000" must not pass as 1), and the rest reads as
-// before.
+// A number entry passes only a text that reads as exactly one number: a German thousands grouping
+// ("1.000" must not pass as 1) is refused, every other text reads as usual ("0.500" is a half).
 TEST(NumberReading, ThousandsPointsAndUnreadableTexts) {
   const std::string thousands = "Bitte geben Sie im Feld \"Honorar\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.";
   const std::string notNumber = "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein.";
@@ -245,8 +262,24 @@ TEST(NumberReading, ThousandsPointsAndUnreadableTexts) {
       {"-1.000", thousands},
       {"1.000,50", thousands},
       {"1.000.000", thousands},
-      {"0.125", thousands},
-      {"1.000e3", thousands},
+      {"0.125", ""},
+      {"0.500", ""},
+      {"1000.000", ""},
+      {"1234.567", ""},
+      {"5.000e0", ""},
+      {"1.000e3", ""},
+      {"01.000", ""},
+      {"1.000.0000", notNumber},
+      {"1.000.5", notNumber},
+      {"12.500", thousands},
+      {"999.999", thousands},
+      {"+1.000", thousands},
+      {"-1.000,5", thousands},
+      {"1.000.000,50", thousands},
+      {"1.000,", thousands},
+      {"1e-400", notNumber},
+      {"1e-310", notNumber},
+      {"1e400", notNumber},
       {"abc", notNumber},
       {"12 €", notNumber},
       {" 1", notNumber},

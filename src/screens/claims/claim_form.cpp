@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "screens/delivery/delivery.h"
@@ -179,12 +180,27 @@ std::function<void()> invoiceSectionStep(QWidget* section, std::function<bool()>
   };
 }
 
+namespace {
+// A field above the largest value a claim takes stops the record checks, and a sum beyond whole
+// cents is +infinity: no document prints either, so the summary shows no amount for them instead
+// of "inf €" or a figure that no claim carries. Read to the cent, as the money fields are.
+bool printableSums(const std::vector<BoundText>& fields, const core::Numeric& net, const core::Numeric& total) {
+  if (!std::isfinite(net.Value) || !std::isfinite(total.Value)) return false;
+  for (const BoundText& f : fields) {
+    auto v = core::parseNumericString(f->Get(), 2);
+    if (v && std::fabs(*v) > claims::kMaxFieldValue) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void attachSummary(QObject* owner, const std::vector<BoundText>& triggers,
                    std::function<std::pair<core::Numeric, core::Numeric>()> compute, BoundText net, BoundText total) {
   recomputeBinder(owner, [=] {
     auto [sum, all] = compute();
-    net->Set(sum.String());
-    total->Set(all.String());
+    const bool shown = printableSums(triggers, sum, all);
+    net->Set(shown ? sum.String() : kNoAmount);
+    total->Set(shown ? all.String() : kNoAmount);
   }, triggers);
 }
 

@@ -63,7 +63,10 @@ void attachGating(QObject* owner, const std::vector<BoundText>& triggers, std::f
 // The step that shows the invoice section the first time test passes; it is never hidden again.
 std::function<void()> invoiceSectionStep(QWidget* section, std::function<bool()> test);
 
-// Writes String of the net sum and of the total on every change of the triggers.
+// What the summary shows in place of an amount.
+inline constexpr const char* kNoAmount = "–";
+// Writes String of the net sum and of the total on every change of the triggers; kNoAmount for
+// both while a trigger reads above claims::kMaxFieldValue or a sum is not finite.
 void attachSummary(QObject* owner, const std::vector<BoundText>& triggers,
                    std::function<std::pair<core::Numeric, core::Numeric>()> compute, BoundText net, BoundText total);
 

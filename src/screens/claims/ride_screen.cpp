@@ -196,8 +196,10 @@ void showFurtherTrainingRideScreen(QMainWindow* window, int index, claims::Furth
   QPushButton* cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "cancelRideButton");
   page.bottom->addWidget(cancel);
 
-  recomputeBinder(f, [f] { f->rideSum->Set(f->b.data().Sum().String()); },
-                  std::vector<BoundText>{b.DistanceWithCar, b.PublicTransit, b.FoodExpenses});
+  attachSummary(f, {b.DistanceWithCar, b.PublicTransit, b.FoodExpenses}, [f] {
+    core::Numeric sum = f->b.data().Sum();
+    return std::pair{sum, sum};
+  }, ObservableText::Make(), f->rideSum);
   attachWandRule(f, wand, {b.Place}, [f] { return f->venueReady(); });
   QPointer<QWidget> noticeRef(notice);
   recomputeBinder(f, [f, noticeRef] {

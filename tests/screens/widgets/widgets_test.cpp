@@ -299,8 +299,12 @@ TEST_F(Widgets, BlockingEntryErrorOfNumbersShown) {
   km->Set("10.000");
   EXPECT_EQ(blockingEntryError(scope),
             "Bitte geben Sie im Feld \"Entfernung\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.");
-  km->Set("10000");
   duration->Set("");
+  km->Set("1000.000");
+  EXPECT_EQ(blockingEntryError(scope), "") << "no grouping: a thousand";
+  km->Set("1e-400");
+  EXPECT_EQ(blockingEntryError(scope), "Bitte geben Sie im Feld \"Entfernung\" eine Zahl ein.");
+  km->Set("10000");
   EXPECT_EQ(blockingEntryError(scope), "");
   hidden->show();
   EXPECT_EQ(blockingEntryError(scope),

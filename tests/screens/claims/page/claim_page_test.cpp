@@ -69,6 +69,7 @@ TEST_F(SpeakerPage, AmountNotReadAsTypedStopsCreate) {
       {"entry:Honorar", "10.000", thousandsMessage("Honorar")},
       {"entry:Honorar", "1.000,50", thousandsMessage("Honorar")},
       {"entry:Honorar", "12 Euro", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
+      {"entry:Honorar", "1e-400", "Bitte geben Sie im Feld \"Honorar\" eine Zahl ein."},
       {"entry:Entfernung", "1.000", thousandsMessage("Entfernung")},
   };
   travel("Eigener PKW");
@@ -93,6 +94,67 @@ TEST_F(SpeakerPage, AmountNotReadAsTypedStopsCreate) {
   EXPECT_TRUE(createEnabled()) << hint().toStdString();
   EXPECT_EQ(total(), "1002,40 €");
   EXPECT_FALSE(message("entry:Honorar")->isVisible());
+}
+
+// A point that cannot group thousands is a decimal point: "0.500" was refused as "1.000" is.
+TEST_F(SpeakerPage, PointsThatGroupNothingReadAsDecimals) {
+  const struct {
+    QString typed;
+    std::string total;
+  } cases[] = {
+      {"0.500", "0,50 €"},
+      {"1000.000", "1000,00 €"},
+      {"5.000e0", "5,00 €"},
+      {"0e-400", "0,00 €"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    type("entry:Honorar", c.typed);
+    shelltest::settle();
+    EXPECT_TRUE(createEnabled()) << hint().toStdString();
+    EXPECT_EQ(total().toStdString(), c.total);
+    EXPECT_FALSE(message("entry:Honorar")->isVisible());
+  }
+}
+
+class SpeakerPageWithVAT : public SpeakerPage {
+ protected:
+  core::UserData user() const override {
+    core::UserData u = SpeakerPage::user();
+    u.VAT = true;
+    return u;
+  }
+};
+
+// No document prints a field above 1.000.000 or a sum beyond whole cents: the summary shows no
+// amount for them ("1e17" showed "inf €", "1e17" km the capped car refund).
+TEST_F(SpeakerPageWithVAT, SummaryShowsNoAmountTheDocumentsCannotPrint) {
+  const struct {
+    const char* field;
+    QString typed;
+    std::string net;
+    std::string total;
+  } cases[] = {
+      {"entry:Honorar", "1e17", "–", "–"},
+      {"entry:Honorar", "-1e17", "–", "–"},
+      {"entry:Honorar", "1e300", "–", "–"},
+      {"entry:Honorar", "5000000", "–", "–"},
+      {"entry:Honorar", "1000000,01", "–", "–"},
+      {"entry:Entfernung", "1e17", "–", "–"},
+      {"entry:Honorar", "1000000", "1000000,00 €", "1190000,00 €"},  // the largest fee a claim takes
+      {"entry:Honorar", "abc", "0,00 €", "0,00 €"},                  // unreadable counts as 0
+  };
+  travel("Eigener PKW");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    type(c.field, c.typed);
+    shelltest::settle();
+    EXPECT_EQ(net().toStdString(), c.net);
+    EXPECT_EQ(total().toStdString(), c.total);
+    EXPECT_FALSE(total().contains("inf")) << total().toStdString();
+    if (c.typed == "1e17") saveGrab(&window, "claim-page-summary-no-amount");
+    type(c.field, "0");
+  }
 }
 
 // "Bemerkung hinzufügen" hands the focus to the remarks entry below it: the page scrolls to it.
@@ -151,6 +213,19 @@ TEST_F(InterpreterPage, CapHintKeepsTheDurationInView) {
   saveGrab(&window, "claim-page-cap-hint-in-view");
 }
 
+// A duration far above any claim's was capped to 3 hours and summed as if it were valid.
+TEST_F(InterpreterPage, SummaryShowsNoAmountForADurationNoClaimTakes) {
+  open();
+  fillAssignment();
+  click("noTravelButton");
+  type("duration", "20");
+  shelltest::settle();
+  ASSERT_NE(total().toStdString(), "–");
+  type("duration", "1e17");
+  shelltest::settle();
+  EXPECT_EQ(total().toStdString(), "–");
+}
+
 class RidePage : public ftest::FurtherTrainingTest {};
 
 TEST_F(RidePage, AmountNotReadAsTypedStopsSpeichern) {
@@ -168,6 +243,18 @@ TEST_F(RidePage, AmountNotReadAsTypedStopsSpeichern) {
   type("entry:Kosten ÖPNV", "1000");
   EXPECT_TRUE(enabled("saveRideButton")) << hint();
   EXPECT_EQ(total(), "1000,00 €");
+}
+
+TEST_F(RidePage, SummaryShowsNoAmountTheDocumentsCannotPrint) {
+  openOverview(claim({}, "MAT0671"));
+  click("addRideButton");
+  shelltest::settle();
+  type("ridePlace", "Ulm");
+  travel("Öffentliche Verkehrsmittel");
+  type("entry:Kosten ÖPNV", "1e17");
+  EXPECT_EQ(total(), "–");
+  type("entry:Kosten ÖPNV", "12,5");
+  EXPECT_EQ(total(), "12,50 €");
 }
 
 }  // namespace
