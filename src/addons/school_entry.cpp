@@ -21,8 +21,8 @@ CompletionEntry* schoolEntry(screens::BoundText name, screens::BoundText zipcode
   // Set before the handler is attached: showing the form starts no search.
   entry->setText(QString::fromStdString(name->Get()));
 
-  // An escape pasted into the name would reach the documents.
-  QObject::connect(entry, &QLineEdit::textEdited, entry, [entry] { screens::dropControls(entry); });
+  // An escape or a zero-width space pasted into the name would reach the documents.
+  QObject::connect(entry, &QLineEdit::textEdited, entry, [entry] { screens::cleanEntryText(entry); });
   // The entry's own text: the cleaning may have changed it since the signal was sent.
   QObject::connect(entry, &QLineEdit::textChanged, entry, [entry, name, search] {
     std::string text = entry->text().toStdString();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/utf8.h"
+
 namespace claims {
 
 core::Numeric Euro(double value) { return EuroOfCents(core::EuroCents(value)); }
@@ -48,7 +50,7 @@ std::string limitError(std::initializer_list<LimitedField> fields) {
   return {};
 }
 
-bool Given(const std::string& text) { return !core::TrimSpace(text).empty(); }
+bool Given(const std::string& text) { return !core::IsBlank(text); }
 
 std::string KmRateLabel() { return core::germanRate(kCarRate); }
 

@@ -52,7 +52,8 @@ std::string KmRateLabel();
 // "*" for kilometres entered by hand, else "".
 std::string kmMarker(bool manual);
 
-// An invoice or order number counts as given only when something is left after trimming white space.
+// An invoice or order number counts as given only when it holds something besides white space and
+// invisible characters: a number of only a zero-width space would give the e-invoice an invisible ID.
 bool Given(const std::string& text);
 
 // Remembers which kilometre value the last automatic lookup wrote, so that a value the user

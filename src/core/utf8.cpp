@@ -101,6 +101,34 @@ std::string TrimSpace(std::string_view s) {
   return std::string(s.substr(begin, end - begin));
 }
 
+bool IsInvisible(char32_t c) {
+  if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return c <= 0x10FFFF;
+  // General category Cf as of Unicode 15.
+  static constexpr struct {
+    char32_t first, last;
+  } format[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+      {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+      {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const auto& r : format) {
+    if (c < r.first) return false;
+    if (c <= r.last) return true;
+  }
+  return false;
+}
+
+bool IsBlank(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    Rune r = DecodeRune(s, i);
+    if (!r.valid || !(IsSpace(r.cp) || IsInvisible(r.cp))) return false;
+    i += r.len;
+  }
+  return true;
+}
+
 namespace {
 
 // Pairs where the upper-case letter is even and the lower-case letter the next odd code point.

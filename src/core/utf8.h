@@ -30,6 +30,16 @@ bool IsSpace(char32_t c);
 // Leading and trailing white space removed; invalid bytes count as text.
 std::string TrimSpace(std::string_view s);
 
+// Format characters (general category Cf: zero-width spaces and joiners, direction marks, the
+// byte order mark, tag characters, soft hyphen, ...) and noncharacters (U+FDD0..U+FDEF and the
+// last two code points of every plane). A reader sees nothing of them, yet they reach the
+// documents and can make an invoice number differ from the one printed.
+bool IsInvisible(char32_t c);
+
+// Nothing but white space and invisible characters (the empty text included); invalid bytes
+// count as text.
+bool IsBlank(std::string_view s);
+
 // Unicode simple case mapping (every script; Latin, Greek and Cyrillic only on a system without a
 // UTF-8 locale); invalid bytes pass through unchanged.
 std::string ToUpperUTF8(std::string_view s);

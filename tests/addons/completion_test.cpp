@@ -109,12 +109,12 @@ TEST_F(SchoolEntry, BuildingTheFormStartsNoSearch) {
   EXPECT_EQ(entry->popup(), nullptr);
 }
 
-TEST_F(SchoolEntry, PastedControlCharactersNeverReachTheName) {
+TEST_F(SchoolEntry, PastedControlAndInvisibleCharactersNeverReachTheName) {
   build();
-  QApplication::clipboard()->setText(QStringLiteral("Goethe\x1b-Schule\tNord"));
+  QApplication::clipboard()->setText(QStringLiteral(u"Goethe\x1b-\u200BSchule\tNord\u2028Ost\u2060"));
   QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(entry->text(), "Goethe-Schule Nord");
-  EXPECT_EQ(name->Get(), "Goethe-Schule Nord");
+  EXPECT_EQ(entry->text(), "Goethe-Schule Nord Ost");
+  EXPECT_EQ(name->Get(), "Goethe-Schule Nord Ost");
 }
 
 TEST_F(SchoolEntry, TypingSearchesFromTheThirdByte) {

@@ -52,6 +52,32 @@ TEST(EuroTimes, RoundsTheProductHalfAwayFromZero) {
   EXPECT_EQ(CarRefund(1e300).String(), "130,00 €") << "a product beyond any cents lies above the cap";
 }
 
+// A number of white space and invisible characters is no number: the e-invoice would carry an ID
+// nobody can read.
+TEST(Given, InvisibleCharactersCountAsWhiteSpace) {
+  const struct {
+    std::string text;
+    bool given;
+  } cases[] = {
+      {"", false},
+      {"   ", false},
+      {"\t\u00A0\u3000", false},
+      {"\u200B", false},
+      {"\uFEFF", false},
+      {"\u2060", false},
+      {" \u200C\u200D\u200E\u200F ", false},
+      {"\u202A\u202C", false},
+      {"\U000E0052\U000E0031\U000E0037", false},  // tag characters that spell "R17" unseen
+      {"\uFFFE", false},
+      {"R17", true},
+      {"R\u200B17", true},
+      {"\u200B7", true},
+      {"-", true},
+      {"\xFF", true},  // an invalid byte counts as text
+  };
+  for (const auto& c : cases) EXPECT_EQ(Given(c.text), c.given) << c.text;
+}
+
 TEST(KmAutofillTracker, FollowsTheAutomaticValue) {
   kmAutofillTracker t;
   EXPECT_TRUE(t.isManual(12)) << "typed without any lookup";

@@ -50,6 +50,42 @@ TEST(UTF8, EncodingRepairAndReplacing) {
   EXPECT_EQ(core::TrimSpace("\u3000\xFF \u2009"), "\xFF");
 }
 
+// Format characters and noncharacters are invisible, their neighbours are not; a text of only
+// these and white space is blank.
+TEST(UTF8, InvisibleCharacters) {
+  const struct {
+    char32_t c;
+    bool invisible;
+  } cases[] = {
+      {U'A', false},    {U'ä', false},    {U' ', false},    {0x00AD, true},   {0x00AC, false},  {0x061C, true},
+      {0x200A, false},  {0x200B, true},   {0x200F, true},   {0x2010, false},  {0x2028, false},  {0x2029, false},
+      {0x202A, true},   {0x202E, true},   {0x202F, false},  {0x2060, true},   {0x2064, true},   {0x2066, true},
+      {0x206F, true},   {0x2070, false},  {0xFEFF, true},   {0xFDCF, false},  {0xFDD0, true},   {0xFDEF, true},
+      {0xFDF0, false},  {0xFFFB, true},   {0xFFFC, false},  {0xFFFD, false},  {0xFFFE, true},   {0xFFFF, true},
+      {0x1D173, true},  {0x1F600, false}, {0x1FFFE, true},  {0x1FFFF, true},  {0xE0000, false}, {0xE0001, true},
+      {0xE0020, true},  {0xE007F, true},  {0xE0080, false}, {0xEFFFD, false}, {0x10FFFF, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::IsInvisible(c.c), c.invisible) << std::hex << unsigned(c.c);
+
+  const struct {
+    std::string text;
+    bool blank;
+  } texts[] = {
+      {"", true},
+      {" \t\n", true},
+      {"\u200B", true},
+      {"\uFEFF\u2060\u200D", true},
+      {" \u00A0\u200E ", true},
+      {"\U000E0041\U000E007F", true},
+      {"\uFFFE\uFFFF", true},
+      {"\u200B0", false},
+      {"R\u200B17", false},
+      {"\uFFFD", false},  // a replacement character can be seen
+      {"\u200B\xFF", false},  // an invalid byte counts as text
+  };
+  for (const auto& t : texts) EXPECT_EQ(core::IsBlank(t.text), t.blank) << t.text;
+}
+
 // Outside values in messages are cut to a length, never inside a character.
 TEST(UTF8, ClipKeepsWholeCharacters) {
   const std::string ones(39, '1');

@@ -12,8 +12,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSvgRenderer>
@@ -30,7 +32,9 @@
 #include <QWheelEvent>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include "core/utf8.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 
@@ -363,38 +367,65 @@ std::string blockingEntryError(QWidget* scope) {
 
 namespace {
 
-// What an entry keeps of a character: a control character goes (an escape pasted into an
-// invoice number would reach the documents), a tab becomes a blank. Line breaks are no
-// characters of a QTextDocument block, so multi-line entries keep them.
-std::optional<QChar> keptChar(QChar c) {
-  if (c == u'\t') return QChar(u' ');
-  if (c.category() == QChar::Other_Control) return std::nullopt;
-  return c;
+// What an entry makes of one character. A control character goes (an escape pasted into an
+// invoice number would reach the documents), and so does an invisible one: a zero-width space
+// inside "R17" is printed as a dot in the PDF but kept in the e-invoice and the QR code. A tab
+// becomes a blank, the line and paragraph separators a line break.
+enum class Kept { Itself, Blank, LineBreak, Nothing };
+
+Kept kept(char32_t c) {
+  if (c == u'\t') return Kept::Blank;
+  if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return Kept::LineBreak;
+  if (QChar::category(c) == QChar::Other_Control) return Kept::Nothing;
+  if (core::IsInvisible(c)) return Kept::Nothing;
+  return Kept::Itself;
 }
 
-// A single line: a line break pasted into it separates words like a blank.
-QString withoutControls(const QString& text) {
+// The character at i: a surrogate pair is one, of length 2. A half without its other half stays
+// as it is: typed one key at a time, the second half may be on its way.
+char32_t charAt(QStringView text, qsizetype i, qsizetype& length) {
+  length = 1;
+  if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    length = 2;
+    return QChar::surrogateToUcs4(text[i], text[i + 1]);
+  }
+  return text[i].unicode();
+}
+
+// The text as an entry keeps it; a line break is lineBreak ("\r\n" is one).
+QString cleaned(QStringView text, QStringView lineBreak) {
   QString out;
   out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-    if (c == u'\n' || c == u'\r') {
-      out += u' ';
-    } else if (auto k = keptChar(c)) {
-      out += *k;
+  for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+    const char32_t c = charAt(text, i, n);
+    switch (kept(c)) {
+      case Kept::Itself:
+        out += text.mid(i, n);
+        break;
+      case Kept::Blank:
+        out += u' ';
+        break;
+      case Kept::LineBreak:
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') n = 2;
+        out += lineBreak;
+        break;
+      case Kept::Nothing:
+        break;
     }
   }
   return out;
 }
 
+// A single line: a line break pasted into it separates words like a blank.
+QString cleanedLine(QStringView text) { return cleaned(text, u" "); }
+
 }  // namespace
 
-void dropControls(QLineEdit* e) {
+void cleanEntryText(QLineEdit* e) {
   const QString text = e->text();
-  const QString clean = withoutControls(text);
+  const QString clean = cleanedLine(text);
   if (clean == text) return;
-  int cursor = int(withoutControls(text.left(e->cursorPosition())).size());
+  int cursor = int(cleanedLine(QStringView(text).left(e->cursorPosition())).size());
   e->setText(clean);
   e->setCursorPosition(cursor);
 }
@@ -402,24 +433,58 @@ void dropControls(QLineEdit* e) {
 namespace {
 
 // One edit block joined to the change that brought the characters, so one undo takes both back.
-void dropControls(QPlainTextEdit* e) {
+// A line break is no character of a block, but a line separator is; it becomes a block break, so
+// the document holds what its plain text says.
+void cleanEntryText(QPlainTextEdit* e) {
   QTextDocument* doc = e->document();
-  QTextCursor edit(doc);
-  bool editing = false;
+  struct Change {
+    int position, length;
+    QString text;
+  };
+  std::vector<Change> changes;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
-    for (int i = int(text.size()) - 1; i >= 0; --i) {
-      auto kept = keptChar(text[i]);
-      if (kept && *kept == text[i]) continue;
-      if (!editing) edit.joinPreviousEditBlock();
-      editing = true;
-      edit.setPosition(block.position() + i);
-      edit.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
-      edit.insertText(kept ? QString(*kept) : QString());
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+      const char32_t c = charAt(text, i, n);
+      const Kept k = kept(c);
+      if (k == Kept::Itself) continue;
+      changes.push_back({block.position() + int(i), int(n),
+                         k == Kept::Blank ? QStringLiteral(" ") : k == Kept::LineBreak ? QStringLiteral("\n") : QString()});
     }
   }
-  if (editing) edit.endEditBlock();
+  if (changes.empty()) return;
+  QTextCursor edit(doc);
+  edit.joinPreviousEditBlock();
+  // From the end, so that each change leaves the places of those before it alone.
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    edit.setPosition(it->position);
+    edit.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    edit.insertText(it->text);
+  }
+  edit.endEditBlock();
 }
+
+// QTextDocument takes U+FDD0 and U+FDD1 for frame marks and breaks the line at them as they come
+// in, before the clean-up could drop them; so pasted, dropped and composed text is cleaned first.
+// (Keys cannot type them: noncharacters are no acceptable input.)
+bool hasFrameMarks(const QString& text) { return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1)); }
+
+class MultiLineEntry final : public QPlainTextEdit {
+ protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    QMimeData clean;
+    clean.setText(cleaned(source->text(), u"\n"));
+    QPlainTextEdit::insertFromMimeData(&clean);
+  }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (!hasFrameMarks(e->commitString())) return QPlainTextEdit::inputMethodEvent(e);
+    QInputMethodEvent clean(e->preeditString(), e->attributes());
+    clean.setCommitString(cleaned(e->commitString(), u"\n"), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&clean);
+    e->setAccepted(clean.isAccepted());
+  }
+};
 
 }  // namespace
 
@@ -431,7 +496,7 @@ void bindLineEdit(QLineEdit* entry, BoundText value) {
     QString v = qs(value->Get());
     if (e->text() != v) e->setText(v);
   });
-  QObject::connect(entry, &QLineEdit::textEdited, entry, [e] { dropControls(e); });
+  QObject::connect(entry, &QLineEdit::textEdited, entry, [e] { cleanEntryText(e); });
   // The entry's own text: a handler may have cleaned it since the signal was sent.
   QObject::connect(entry, &QLineEdit::textChanged, entry, [e, value] { value->Set(ss(e->text())); });
 }
@@ -442,7 +507,7 @@ void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value) {
     QString v = qs(value->Get());
     if (e->toPlainText() != v) e->setPlainText(v);
   });
-  QObject::connect(entry, &QPlainTextEdit::textChanged, entry, [e] { dropControls(e); });
+  QObject::connect(entry, &QPlainTextEdit::textChanged, entry, [e] { cleanEntryText(e); });
   QObject::connect(entry, &QPlainTextEdit::textChanged, entry,
                    [e, value] { value->Set(ss(e->toPlainText())); });
 }
@@ -485,7 +550,7 @@ QLineEdit* numericBindedEntryWithPlaceholder(const std::string& label, BoundText
 }
 
 QPlainTextEdit* multiLineBindedEntry(const std::string& label, BoundText value) {
-  auto* e = new QPlainTextEdit;
+  auto* e = new MultiLineEntry;
   e->setObjectName(entryName(label));
   e->setPlaceholderText(qs(label));
   e->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

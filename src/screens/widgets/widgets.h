@@ -117,13 +117,17 @@ std::string blockingEntryError(QWidget* scope);
 // ---------- Binding ----------
 
 // Binds an entry to a value both ways: typing writes every keystroke into the value, a new
-// value shows in the entry. The binding ends with the entry. Control characters that the user
-// types or pastes are dropped (a tab becomes a blank; line breaks stay in multi-line entries), so
-// no document receives them.
+// value shows in the entry. The binding ends with the entry. Control characters and invisible
+// ones (core::IsInvisible) that the user types or pastes are dropped, so no document receives
+// them; a tab becomes a blank, and a line break, line separator or paragraph separator a blank in
+// a single-line entry and a line break ("\n" in the value) in a multi-line one.
 void bindLineEdit(QLineEdit* entry, BoundText value);
-// Cleans what the user typed or pasted into a single-line entry in place, keeping the cursor;
-// for entries that are not bound with bindLineEdit (connect it to textEdited).
-void dropControls(QLineEdit* entry);
+// Cleans what the user typed or pasted into a single-line entry in place, keeping the cursor
+// behind what was typed; for entries that are not bound with bindLineEdit (connect it to
+// textEdited).
+void cleanEntryText(QLineEdit* entry);
+// U+FDD0 and U+FDD1 become line breaks on their way into any QPlainTextEdit; the entry of
+// multiLineBindedEntry drops them before they arrive.
 void bindPlainTextEdit(QPlainTextEdit* entry, BoundText value);
 
 // ---------- Entries ----------

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/utf8.h"
 #include "screens/widgets/dialogs.h"
 #include "screens/widgets/theme.h"
 #include "screens/widgets/widgets.h"
@@ -352,6 +354,113 @@ TEST_F(Widgets, EntriesDropControlCharacters) {
   QTest::keyClick(single, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(line->Get(), "AxB");
   EXPECT_EQ(single->cursorPosition(), 2);
+}
+
+// Invisible characters pasted, typed or composed never reach the value: a zero-width space pasted
+// into an invoice number made the PDF print "R.17" while the e-invoice and the QR code kept it.
+// A surrogate pair is one character; line and paragraph separators are line breaks.
+TEST_F(Widgets, EntriesDropInvisibleCharacters) {
+  const QString flag = QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+  const struct {
+    QString entered;
+    std::string line;
+    std::string multi;
+  } cases[] = {
+      {QStringLiteral(u"R\u200B17"), "R17", "R17"},
+      {QStringLiteral(u"\uFEFFR-17\u2060"), "R-17", "R-17"},
+      {QStringLiteral(u"\u202ER-17\u202C"), "R-17", "R-17"},
+      {QStringLiteral(u"Zoë\u200C\u200D\u200E\u200F"), "Zoë", "Zoë"},
+      {QStringLiteral(u"weich\u00ADes"), "weiches", "weiches"},
+      {flag, "\U0001F3F4", "\U0001F3F4"},  // the tag characters go, the flag stays
+      {QStringLiteral(u"a\uFFFEb\uFFFFc"), "abc", "abc"},
+      {QStringLiteral(u"a\uFDD0b\uFDEFc"), "abc", "abc"},
+      {QString::fromUcs4(U"a\U0001FFFEb\U0010FFFFc"), "abc", "abc"},
+      {QStringLiteral(u"Zeile 1\u2028Zeile 2"), "Zeile 1 Zeile 2", "Zeile 1\nZeile 2"},
+      {QStringLiteral(u"Absatz 1\u2029Absatz 2"), "Absatz 1 Absatz 2", "Absatz 1\nAbsatz 2"},
+      {QStringLiteral(u"\u200B"), "", ""},
+      {QStringLiteral(u"Grüße 😀 – „gut“"), "Grüße 😀 – „gut“", "Grüße 😀 – „gut“"},
+  };
+  const struct {
+    const char* how;
+    std::function<void(QWidget*, const QString&)> enter;
+  } ways[] = {
+      {"pasted",
+       [](QWidget* w, const QString& text) {
+         QApplication::clipboard()->setText(text);
+         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+       }},
+      // One key press a character, a pair in one, as a keyboard sends them.
+      {"typed",
+       [](QWidget* w, const QString& text) {
+         for (char32_t c : text.toUcs4()) {
+           const QString one = QString::fromUcs4(&c, 1);
+           QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+           QApplication::sendEvent(w, &press);
+         }
+       }},
+      {"composed",
+       [](QWidget* w, const QString& text) {
+         QInputMethodEvent e;
+         e.setCommitString(text);
+         QApplication::sendEvent(w, &e);
+       }},
+  };
+  Page page;
+  auto line = ObservableText::Make("");
+  auto multi = ObservableText::Make("");
+  auto* single = page.add(bindedEntryWithPlaceholder("Rechnungs-Nummer", line, false));
+  auto* text = page.add(multiLineBindedEntry("Bemerkung", multi));
+  page.show();
+  for (const auto& way : ways) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(way.how) + " " + ss(c.entered));
+      single->setFocus();
+      single->clear();
+      way.enter(single, c.entered);
+      EXPECT_EQ(line->Get(), c.line);
+      EXPECT_EQ(single->cursorPosition(), single->text().size());
+      text->setFocus();
+      text->clear();
+      way.enter(text, c.entered);
+      EXPECT_EQ(multi->Get(), c.multi);
+      EXPECT_EQ(text->textCursor().position(), text->document()->characterCount() - 1);
+      if (std::string(way.how) != "typed") {
+        // One undo takes the text and its clean-up back.
+        QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(multi->Get(), "");
+      }
+    }
+  }
+  // Into the middle, the cursor stays behind what came in.
+  single->setText("AB");
+  single->setFocus();
+  single->setCursorPosition(1);
+  QApplication::clipboard()->setText(QString::fromUcs4(U"\u200Bx\U000E0041\uFEFF"));
+  QTest::keyClick(single, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(line->Get(), "AxB");
+  EXPECT_EQ(single->cursorPosition(), 2);
+  text->setPlainText("AB");
+  text->setFocus();
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(1);
+  text->setTextCursor(cursor);
+  QInputMethodEvent compose;
+  compose.setCommitString(QStringLiteral(u"\u200Bx\u2028y\uFEFF"));
+  QApplication::sendEvent(text, &compose);
+  EXPECT_EQ(multi->Get(), "Ax\nyB");
+  EXPECT_EQ(text->textCursor().position(), 4);
+}
+
+// The entries drop what core::IsInvisible names: every format character and noncharacter of Qt's
+// tables (characters that Qt's Unicode version does not know yet aside).
+TEST_F(Widgets, InvisibleCharactersAreQtsFormatCharactersAndNoncharacters) {
+  std::vector<char32_t> differ;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    const bool nonCharacter = QChar::isNonCharacter(c);
+    if (QChar::category(c) == QChar::Other_NotAssigned && !nonCharacter) continue;
+    if (core::IsInvisible(c) != (QChar::category(c) == QChar::Other_Format || nonCharacter)) differ.push_back(c);
+  }
+  EXPECT_TRUE(differ.empty()) << differ.size() << " differ, the first U+" << std::hex << unsigned(differ.front());
 }
 
 TEST_F(Widgets, LockedEntryIgnoresTheUserButShowsValues) {

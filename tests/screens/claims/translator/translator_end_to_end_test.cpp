@@ -1,5 +1,6 @@
 // An interpreter's whole road: main screen, form, letter, lookup, create, delivery choice, save
 // panel, files, e-mail with the letter to a fake Thunderbird, main screen again.
+#include <QClipboard>
 #include <mutex>
 
 #include "screens/claims/end_to_end.h"
@@ -29,6 +30,19 @@ class TranslatorEndToEnd : public claimtest::EndToEnd<claimtest::TranslatorFormT
     fillAssignment();
     lookUp();
     type("duration", "90");
+  }
+
+  // "R17" with invisible characters around and inside it, pasted into the invoice number.
+  void pasteInvoiceNumber() {
+    QApplication::clipboard()->setText(QStringLiteral(u"\uFEFFR\u200B17\u2060"));
+    QLineEdit* number = entry("invoiceNumber");
+    ASSERT_NE(number, nullptr);
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text("invoiceNumber").toStdString(), "R17");
+  }
+  static void expectNoInvisibles(const std::string& text) {
+    testutil::ExpectLacks(text, {"\u200B", "\u2060", "\uFEFF", "\uFFFD"});
   }
 
   // The claim as the form stores it, for the expected QR text and sums; the profile as the main
@@ -87,6 +101,40 @@ TEST_F(TranslatorEndToEnd, ODT) {
   testutil::ExpectContains(*text, {"1,50 Std. je 93,- €", "0,75 Std. je 46,50 €",
                                    "Fahrtkosten Beispielstadt - Hafenort - Beispielstadt", "57 km je 0,20 €/km",
                                    expectedClaim().Sum().String(), "Das Bestätigungsschreiben der Schule liegt bei."});
+}
+
+// An invoice number pasted with a byte order mark, a zero-width space and a word joiner: the
+// entry keeps what can be seen, so the PDF printed "R.17" no more while the e-invoice, the QR code
+// and the ODT kept the invisible characters.
+TEST_F(TranslatorEndToEnd, PastedInvoiceNumberReadsTheSameInPDFXMLAndQR) {
+  fillClaim();
+  pasteInvoiceNumber();
+  auto sent = send(true, "Honorarabrechnung-2026-03-10", "Honorarabrechnung speichern", "Daniel Dolmetsch");
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->call.size(), 2u);
+  EXPECT_NE(sent->call[1].find("subject='Honorarabrechnung R17'"), std::string::npos) << sent->call[1];
+
+  claims::TranslatorAccounting want = expectedClaim();
+  want.Service.InvoiceNumber = "R17";
+  std::string body = expectPDF(sent->document, {"R17"}, *want.QRCodeText());
+  testutil::ExpectLacks(body, {"R.17"});
+  expectNoInvisibles(body);
+
+  std::string xml = testutil::ReadFile(sent->xml);
+  testutil::ExpectContains(xml, {"<cbc:ID>R17</cbc:ID>"});
+  expectNoInvisibles(xml);
+  EXPECT_EQ(testutil::ValidateUBLInvoice(sent->xml), "");
+}
+
+TEST_F(TranslatorEndToEnd, PastedInvoiceNumberReadsTheSameInTheODT) {
+  fillClaim();
+  pasteInvoiceNumber();
+  auto sent = send(false, "Honorarabrechnung-2026-03-10", "Honorarabrechnung speichern", "Daniel Dolmetsch");
+  ASSERT_TRUE(sent);
+  auto content = testutil::ODTContent(sent->document);
+  ASSERT_TRUE(content) << content.error();
+  testutil::ExpectContains(*content, {"R17"});
+  expectNoInvisibles(*content);
 }
 
 TEST_F(TranslatorEndToEnd, ODTInAFolderThatCannotBeWritten) {
