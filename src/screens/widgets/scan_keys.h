@@ -28,9 +28,10 @@ class ScanKeys : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // A "#" waits this long for the "[" or "{" that makes it a scan; a scan ends with Return or
-  // when no key follows for kScanPauseMs.
-  static constexpr int kHoldMs = 150;
+  // A "#" waits this long for the "[" or "{" that makes it a scan (any other key lets it through
+  // at once, so only a "#" typed last shows late); a scan ends with Return or when no key
+  // follows for kScanPauseMs.
+  static constexpr int kHoldMs = 300;
   static constexpr int kScanPauseMs = 500;
 
  private:
