@@ -56,10 +56,19 @@ void setStatus(const std::shared_ptr<ScanState>& st, const std::string& text) {
   });
 }
 
+const QString kErrorDialogName = QStringLiteral("scanErrorDialog");
+
+// On the UI thread.
+void openErrorDialog(const std::shared_ptr<ScanState>& st, const std::string& text) {
+  if (st->window) ErrorDialog(st->window, QStringLiteral("Fehler"), qs(text), kErrorDialogName);
+}
+
+QList<QMessageBox*> errorDialogs(const std::shared_ptr<ScanState>& st) {
+  return st->window ? st->window->findChildren<QMessageBox*>(kErrorDialogName) : QList<QMessageBox*>();
+}
+
 void showError(const std::shared_ptr<ScanState>& st, const std::string& text) {
-  runOnUIThread([st, text] {
-    if (st->window) ErrorDialog(st->window, QStringLiteral("Fehler"), qs(text), QStringLiteral("scanErrorDialog"));
-  });
+  runOnUIThread([st, text] { openErrorDialog(st, text); });
 }
 
 void focusEntry(const std::shared_ptr<ScanState>& st) {
@@ -81,14 +90,13 @@ void keepForNextScan(const std::shared_ptr<ScanState>& st) {
 bool isScanWindow(const std::shared_ptr<ScanState>& st, QObject* watched) {
   if (!watched->isWindowType() || !st->window) return false;
   if (st->window->windowHandle() == watched) return true;
-  for (QMessageBox* box : st->window->findChildren<QMessageBox*>(QStringLiteral("scanErrorDialog")))
+  for (QMessageBox* box : errorDialogs(st))
     if (box->windowHandle() == watched) return true;
   return false;
 }
 
 void closeErrorDialogs(const std::shared_ptr<ScanState>& st) {
-  if (!st->window) return;
-  for (QMessageBox* box : st->window->findChildren<QMessageBox*>(QStringLiteral("scanErrorDialog")))
+  for (QMessageBox* box : errorDialogs(st))
     if (box->isVisible()) box->close();
 }
 
@@ -109,8 +117,8 @@ void finishSave(const std::shared_ptr<ScanState>& st, SaveOutcome outcome) {
       if (outcome.saved) st->entry->clear();
       else st->entry->selectAll();
     }
-    if (!outcome.error.empty() && st->window)
-      ErrorDialog(st->window, QStringLiteral("Fehler"), qs(outcome.error), QStringLiteral("scanErrorDialog"));
+    if (!outcome.error.empty())
+      openErrorDialog(st, outcome.error);
     else
       focusEntry(st);
     st->scanBusy.exchange(0);

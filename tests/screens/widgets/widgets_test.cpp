@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <functional>
+#include <tuple>
 #include <thread>
 
 #include "core/utf8.h"
@@ -313,6 +314,21 @@ TEST_F(Widgets, BlockingEntryErrorOfNumbersShown) {
             "Bitte geben Sie im Feld \"Honorar\" die Zahl ohne Tausenderpunkt ein, z. B. 1000 oder 12,5.");
 }
 
+// A shown single-line and multi-line entry, each bound to its value.
+struct BoundEntries {
+  BoundEntries() {
+    single = page.add(bindedEntryWithPlaceholder("Rechnungs-Nummer", line, false));
+    text = page.add(multiLineBindedEntry("Bemerkung", multi));
+    page.show();
+  }
+  auto parts() { return std::tie(line, multi, single, text); }
+  Page page;
+  BoundText line = ObservableText::Make("");
+  BoundText multi = ObservableText::Make("");
+  QLineEdit* single = nullptr;
+  QPlainTextEdit* text = nullptr;
+};
+
 // Control characters typed or pasted never reach the value: an escape inside an invoice number
 // is gone, a tab is a blank; a multi-line entry keeps its line breaks.
 TEST_F(Widgets, EntriesDropControlCharacters) {
@@ -328,12 +344,8 @@ TEST_F(Widgets, EntriesDropControlCharacters) {
       {QStringLiteral("Straße 1\r\nOrt"), "Straße 1 Ort", "Straße 1\nOrt"},
       {QStringLiteral("Grüße – „gut“"), "Grüße – „gut“", "Grüße – „gut“"},
   };
-  Page page;
-  auto line = ObservableText::Make("");
-  auto multi = ObservableText::Make("");
-  auto* single = page.add(bindedEntryWithPlaceholder("Rechnungs-Nummer", line, false));
-  auto* text = page.add(multiLineBindedEntry("Bemerkung", multi));
-  page.show();
+  BoundEntries entries;
+  auto [line, multi, single, text] = entries.parts();
   for (const auto& c : cases) {
     SCOPED_TRACE(ss(c.pasted));
     QApplication::clipboard()->setText(c.pasted);
@@ -405,12 +417,8 @@ TEST_F(Widgets, EntriesDropInvisibleCharacters) {
          QApplication::sendEvent(w, &e);
        }},
   };
-  Page page;
-  auto line = ObservableText::Make("");
-  auto multi = ObservableText::Make("");
-  auto* single = page.add(bindedEntryWithPlaceholder("Rechnungs-Nummer", line, false));
-  auto* text = page.add(multiLineBindedEntry("Bemerkung", multi));
-  page.show();
+  BoundEntries entries;
+  auto [line, multi, single, text] = entries.parts();
   for (const auto& way : ways) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(way.how) + " " + ss(c.entered));
