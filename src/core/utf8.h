@@ -31,8 +31,9 @@ bool IsSpace(char32_t c);
 std::string TrimSpace(std::string_view s);
 
 // Format characters (general category Cf: zero-width spaces and joiners, direction marks, the
-// byte order mark, tag characters, soft hyphen, ...) and noncharacters (U+FDD0..U+FDEF and the
-// last two code points of every plane). A reader sees nothing of them, yet they reach the
+// byte order mark, tag characters, soft hyphen, ...), the other default-ignorable characters
+// (Hangul fillers such as U+3164, variation selectors, U+034F) and noncharacters (U+FDD0..U+FDEF
+// and the last two code points of every plane). A reader sees nothing of them, yet they reach the
 // documents and can make an invoice number differ from the one printed.
 bool IsInvisible(char32_t c);
 

@@ -69,6 +69,8 @@ TEST(Given, InvisibleCharactersCountAsWhiteSpace) {
       {"\u202A\u202C", false},
       {"\U000E0052\U000E0031\U000E0037", false},  // tag characters that spell "R17" unseen
       {"\uFFFE", false},
+      {"\u3164", false},  // a Hangul filler looks like a blank
+      {"\uFFA0\u115F\u1160\u034F\uFE0F\U000E0100", false},
       {"R17", true},
       {"R\u200B17", true},
       {"\u200B7", true},

@@ -62,8 +62,14 @@ TEST(UTF8, InvisibleCharacters) {
       {0x202A, true},   {0x202E, true},   {0x202F, false},  {0x2060, true},   {0x2064, true},   {0x2066, true},
       {0x206F, true},   {0x2070, false},  {0xFEFF, true},   {0xFDCF, false},  {0xFDD0, true},   {0xFDEF, true},
       {0xFDF0, false},  {0xFFFB, true},   {0xFFFC, false},  {0xFFFD, false},  {0xFFFE, true},   {0xFFFF, true},
-      {0x1D173, true},  {0x1F600, false}, {0x1FFFE, true},  {0x1FFFF, true},  {0xE0000, false}, {0xE0001, true},
-      {0xE0020, true},  {0xE007F, true},  {0xE0080, false}, {0xEFFFD, false}, {0x10FFFF, true},
+      {0x1D173, true},  {0x1F600, false}, {0x1FFFE, true},  {0x1FFFF, true},  {0xE0000, true},  {0xE0001, true},
+      {0xE0020, true},  {0xE007F, true},  {0xE0080, true},  {0xE0100, true},  {0xE01EF, true},  {0xE0FFF, true},
+      {0xE1000, false}, {0xEFFFD, false}, {0x10FFFF, true},
+      // Default-ignorable without being Cf: Hangul fillers, variation selectors, grapheme joiner.
+      {0x034E, false},  {0x034F, true},   {0x115E, false},  {0x115F, true},   {0x1160, true},   {0x1161, false},
+      {0x17B4, true},   {0x17B5, true},   {0x17B6, false},  {0x180B, true},   {0x180F, true},   {0x1810, false},
+      {0x3163, false},  {0x3164, true},   {0x3165, false},  {0xFDFF, false},  {0xFE00, true},   {0xFE0F, true},
+      {0xFE10, false},  {0xFF9F, false},  {0xFFA0, true},   {0xFFA1, false},
   };
   for (const auto& c : cases) EXPECT_EQ(core::IsInvisible(c.c), c.invisible) << std::hex << unsigned(c.c);
 

@@ -62,6 +62,33 @@ inline void typeIntoWindow(QWindow* window, const QString& text) {
   }
 }
 
+// One key pressed and let go at window as the window system delivers it, stamped with the time
+// (ms) at which it was pressed, as a keyboard or a hand scanner stamps its keys.
+inline void keyAt(QWindow* window, quint64 time, Qt::Key key, const QString& text = QString(),
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QPointer<QWindow> w(window);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  press.setTimestamp(time);
+  QApplication::sendEvent(window, &press);
+  if (!w) return;
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  release.setTimestamp(time + 1);
+  QApplication::sendEvent(window, &release);
+}
+
+// Types text at window, one key every msPerKey from time on; "\n" is the Return key. Returns the
+// time of the next key.
+inline quint64 typeAtPace(QWindow* window, const QString& text, quint64 time, int msPerKey) {
+  for (QChar c : text) {
+    if (c == u'\n')
+      keyAt(window, time, Qt::Key_Return, QStringLiteral("\r"));
+    else
+      keyAt(window, time, c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c));
+    time += msPerKey;
+  }
+  return time;
+}
+
 // Answers the next window of type T that opens, from within the event loop that it runs (a
 // panel or dialog opened with exec() blocks the test until it closes).
 template <class T>

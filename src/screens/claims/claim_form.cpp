@@ -183,22 +183,24 @@ std::function<void()> invoiceSectionStep(QWidget* section, std::function<bool()>
 namespace {
 // A field above the largest value a claim takes stops the record checks, and a sum beyond whole
 // cents is +infinity: no document prints either, so the summary shows no amount for them instead
-// of "inf €" or a figure that no claim carries. Read to the cent, as the money fields are.
-bool printableSums(const std::vector<BoundText>& fields, const core::Numeric& net, const core::Numeric& total) {
+// of "inf €" or a figure that no claim carries. Each field is read as the claim reads it.
+bool printableSums(const std::vector<SummedField>& fields, const core::Numeric& net, const core::Numeric& total) {
   if (!std::isfinite(net.Value) || !std::isfinite(total.Value)) return false;
-  for (const BoundText& f : fields) {
-    auto v = core::parseNumericString(f->Get(), 2);
+  for (const SummedField& f : fields) {
+    auto v = core::parseNumericString(f.text->Get(), f.decimals);
     if (v && std::fabs(*v) > claims::kMaxFieldValue) return false;
   }
   return true;
 }
 }  // namespace
 
-void attachSummary(QObject* owner, const std::vector<BoundText>& triggers,
+void attachSummary(QObject* owner, const std::vector<SummedField>& fields,
                    std::function<std::pair<core::Numeric, core::Numeric>()> compute, BoundText net, BoundText total) {
+  std::vector<BoundText> triggers;
+  for (const SummedField& f : fields) triggers.push_back(f.text);
   recomputeBinder(owner, [=] {
     auto [sum, all] = compute();
-    const bool shown = printableSums(triggers, sum, all);
+    const bool shown = printableSums(fields, sum, all);
     net->Set(shown ? sum.String() : kNoAmount);
     total->Set(shown ? all.String() : kNoAmount);
   }, triggers);

@@ -65,9 +65,16 @@ std::function<void()> invoiceSectionStep(QWidget* section, std::function<bool()>
 
 // What the summary shows in place of an amount.
 inline constexpr const char* kNoAmount = "–";
-// Writes String of the net sum and of the total on every change of the triggers; kNoAmount for
-// both while a trigger reads above claims::kMaxFieldValue or a sum is not finite.
-void attachSummary(QObject* owner, const std::vector<BoundText>& triggers,
+// A field the summary follows, read to as many decimals as the claim reads it (kilometres and
+// minutes are whole). A text that is no number (a travel mode) only triggers.
+struct SummedField {
+  SummedField(BoundText t, int d = 2) : text(std::move(t)), decimals(d) {}  // NOLINT: a plain field reads to the cent
+  BoundText text;
+  int decimals;
+};
+// Writes String of the net sum and of the total on every change of the fields; kNoAmount for
+// both while a field reads above claims::kMaxFieldValue or a sum is not finite.
+void attachSummary(QObject* owner, const std::vector<SummedField>& fields,
                    std::function<std::pair<core::Numeric, core::Numeric>()> compute, BoundText net, BoundText total);
 
 // "Zurück zur Hauptseite" behind the confirmation "Bestätigung".

@@ -139,7 +139,7 @@ void showCoachingScreen(QMainWindow* window, claims::CoachingAccounting claim) {
   f->tracker->seed(f->claim.Service.DistanceWithCar.Value, f->claim.Service.DistanceManual);
   const coachingServiceBinding& b = f->b;
 
-  attachSummary(f, {b.Duration, b.DistanceWithCar, b.PublicTransit}, [f] {
+  attachSummary(f, {{b.Duration, 0}, {b.DistanceWithCar, 0}, b.PublicTransit}, [f] {
     claims::CoachingAccounting c{f->claim.User, f->b.data()};
     return std::pair{c.Sum(), c.Total()};
   }, f->net, f->total);

@@ -196,7 +196,7 @@ void showFurtherTrainingRideScreen(QMainWindow* window, int index, claims::Furth
   QPushButton* cancel = named(new QPushButton(QStringLiteral("Abbrechen")), "cancelRideButton");
   page.bottom->addWidget(cancel);
 
-  attachSummary(f, {b.DistanceWithCar, b.PublicTransit, b.FoodExpenses}, [f] {
+  attachSummary(f, {{b.DistanceWithCar, 0}, b.PublicTransit, b.FoodExpenses}, [f] {
     core::Numeric sum = f->b.data().Sum();
     return std::pair{sum, sum};
   }, ObservableText::Make(), f->rideSum);

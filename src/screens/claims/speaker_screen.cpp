@@ -131,7 +131,7 @@ void showSpeakerScreen(QMainWindow* window, claims::SpeakerAccounting claim) {
   // Bottom bar.
   QPushButton* create = addClaimBottomBar(page, window, f->claim.User, f->net, f->total, f->hint, "Kostenzusammenstellung erstellen");
 
-  attachSummary(f, {b.Fee, b.DistanceWithCar, b.PublicTransit, b.OtherExpenses}, [f] {
+  attachSummary(f, {b.Fee, {b.DistanceWithCar, 0}, b.PublicTransit, b.OtherExpenses}, [f] {
     claims::SpeakerAccounting c{f->claim.User, f->b.data(), {}};
     return std::pair{c.Sum(), c.Total()};
   }, f->net, f->total);

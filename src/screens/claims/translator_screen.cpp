@@ -426,7 +426,7 @@ void showTranslatorScreen(QMainWindow* window, claims::TranslatorAccounting clai
     f->reveal();
 
   const std::vector<BoundText> amounts{b.Duration, b.TransitDuration, b.DistanceWithCar, b.PublicTransit, b.TravelMode};
-  attachSummary(f, amounts, [f] {
+  attachSummary(f, {{b.Duration, 0}, {b.TransitDuration, 0}, {b.DistanceWithCar, 0}, b.PublicTransit, b.TravelMode}, [f] {
     claims::TranslatorAccounting c = f->current();
     return std::pair{c.Sum(), c.Total()};
   }, f->net, f->total);

@@ -46,7 +46,7 @@ struct ScanState {
   QPointer<QLineEdit> entry;
   QPointer<QLabel> status;
   std::atomic<std::int32_t> scanBusy{0};
-  // A scan arrived while the save panel was open and was not taken.
+  // A scan arrived while saving and was not taken; told once the save has ended.
   std::atomic<bool> scanRefused{false};
 };
 
@@ -85,15 +85,6 @@ void keepForNextScan(const std::shared_ptr<ScanState>& st) {
   });
 }
 
-// The scanner window's own window or one of its error dialogs (not the save panel, which keeps
-// scans away itself).
-bool isScanWindow(const std::shared_ptr<ScanState>& st, QObject* watched) {
-  if (!watched->isWindowType() || !st->window) return false;
-  if (st->window->windowHandle() == watched) return true;
-  for (QMessageBox* box : errorDialogs(st))
-    if (box->windowHandle() == watched) return true;
-  return false;
-}
 
 void closeErrorDialogs(const std::shared_ptr<ScanState>& st) {
   for (QMessageBox* box : errorDialogs(st))
@@ -132,7 +123,7 @@ void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::stri
   req.proposedName = stem + ".xml";
   req.filterName = "XML";
   req.extensions = {"xml"};
-  req.scanRefused = [st] { st->scanRefused = true; };
+  req.qtDialog = true;  // a scan must be kept from it on every desktop
   auto chosen = askSavePanel(req);
   if (!chosen) {
     finishSave(st, {false, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()), chosen.error().message()});
@@ -150,10 +141,9 @@ void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::stri
 }
 
 void submit(const std::shared_ptr<ScanState>& st, const std::string& text) {
-  if (st->scanBusy.load() != 0) {  // a save panel is open
-    st->scanRefused = true;
-    return;
-  }
+  // Saving: a scan typed meanwhile was refused where it arrived; what remains is a Return without
+  // a scan (a scanner's CR+LF, a person pressing Return again), which changes nothing.
+  if (st->scanBusy.load() != 0) return;
   auto payload = extractScanPayload(text);
   if (!payload) {
     setStatus(st, "Kein gültiges JSON erkannt.");
@@ -285,20 +275,26 @@ void ShowScanScreen(QMainWindow* window, core::UserData /*user*/) {
   st->entry = entry;
   st->status = status;
 
-  // Every scan goes into the entry and is converted on its own: one that begins replaces what
-  // a failed, cancelled or cut-short scan left there, and one that arrives at an error dialog
-  // or a button of this window closes the dialog and goes into the entry all the same. Watched
-  // where key events enter the application, once per event.
-  auto* scans = new ScanKeys({[st](QObject* watched) { return isScanWindow(st, watched); },
-                              [st](QObject*) -> QObject* {
-                                if (!st->entry) return nullptr;
-                                closeErrorDialogs(st);
-                                st->entry->clear();
-                                focusEntry(st);
-                                return st->entry.data();
-                              }},
-                             root);
-  qApp->installEventFilter(scans);
+  // Every scan that arrives anywhere in the program goes into the entry and is converted on its
+  // own: it replaces what a failed, cancelled or cut-short scan left there, and one that arrives
+  // at an error dialog, a button of this window or another window closes the dialog and goes into
+  // the entry all the same.
+  ScanKeys::Receiver receiver;
+  receiver.window = window;
+  receiver.busy = [st] { return st->scanBusy.load() != 0; };
+  receiver.owns = [st](QWidget* dialog) { return errorDialogs(st).contains(qobject_cast<QMessageBox*>(dialog)); };
+  receiver.take = [st]() -> QWidget* {
+    if (!st->entry) return nullptr;
+    closeErrorDialogs(st);
+    st->entry->clear();
+    focusEntry(st);
+    return st->entry.data();
+  };
+  receiver.refused = [st] {
+    if (st->scanBusy.load() != 0) st->scanRefused = true;
+    else if (st->status) st->status->setText(QString::fromUtf8(kScanRefused));
+  };
+  ScanKeys::program().addReceiver(root, std::move(receiver));
   QObject::connect(entry, &QLineEdit::returnPressed, entry, [st, entry] { submit(st, entry->text().toStdString()); });
   QObject::connect(clear, &QPushButton::clicked, entry, [st] {
     if (st->entry) st->entry->clear();

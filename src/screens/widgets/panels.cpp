@@ -87,17 +87,10 @@ PanelResult nativePanel(const PanelRequest& request, QFileDialog::AcceptMode mod
     dialog->setDirectory(QString::fromStdString(panelStartFolder()));
     if (save && !request.extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.extensions.front()));
     if (save && !request.proposedName.empty()) dialog->selectFile(QString::fromStdString(request.proposedName));
+    if (request.qtDialog) dialog->setOption(QFileDialog::DontUseNativeDialog);
     // A scan typed into the panel would become its file name and its Return would accept it.
-    // Watched where key events enter the application, once per event, whichever of the
-    // panel's windows (its completion list, its question before replacing) has the focus.
-    ScanKeys guard({[](QObject* watched) { return watched->isWindowType(); },
-                    [&request](QObject*) -> QObject* {
-                      if (request.scanRefused) request.scanRefused();
-                      return nullptr;
-                    }});
-    qApp->installEventFilter(&guard);
+    ScanKeys::PanelGuard guard(request.scanRefused);
     const int answer = dialog->exec();
-    qApp->removeEventFilter(&guard);
     if (!dialog) return;  // gone with its parent: as good as cancelled
     const QStringList files = dialog->selectedFiles();
     delete dialog;

@@ -20,6 +20,9 @@ struct PanelRequest {
   // Called on the UI thread when a hand scanner types a scan while the native panel is open.
   // The scan never reaches the panel: neither its name entry nor its buttons.
   std::function<void()> scanRefused = nullptr;
+  // Qt's own panel whatever the desktop: the keys typed into the desktop's panel (GTK's, the
+  // macOS one) never pass through this program, so a scan could not be kept from it.
+  bool qtDialog = false;
 };
 
 // The chosen full path; nothing when cancelled; an error when the panel itself failed.

@@ -1,29 +1,132 @@
 #include "screens/widgets/scan_keys.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
 
 namespace screens {
 
 namespace {
 
-bool isKeyEvent(const QEvent* e) {
-  return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride;
+bool isReturn(const QKeyEvent* k) {
+  return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
+         (k->key() == Qt::Key_J && k->modifiers().testFlag(Qt::ControlModifier)) ||  // a line feed
+         k->text() == QStringLiteral("\r") || k->text() == QStringLiteral("\n");
 }
 
-bool isReturn(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool opensScan(const QKeyEvent* k) {
+  return k->text().startsWith(QLatin1Char('[')) || k->text().startsWith(QLatin1Char('{'));
+}
+
+// Shift (for "{"), AltGr (for "[" on a German keyboard) and the like decide nothing.
+bool onlyModifier(const QKeyEvent* k) {
+  switch (k->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+      return true;
+    default:
+      return k->text().isEmpty() && k->key() == 0;
+  }
+}
+
+// Whether a key pressed at `later` follows one at `earlier` at a scanner's pace. The window
+// system stamps its events, so a busy program that handles them late does not matter. Events a
+// program makes itself carry no time (0): taken as a scanner's.
+bool atScannerPace(quint64 earlier, quint64 later) {
+  if (earlier == 0 || later == 0 || later < earlier) return true;
+  return later - earlier <= quint64(ScanKeys::kScannerKeyGapMs);
+}
 
 }  // namespace
 
-ScanKeys::ScanKeys(Handlers handlers, QObject* parent) : QObject(parent), handlers_(std::move(handlers)) {
+ScanKeys& ScanKeys::program() {
+  static QPointer<ScanKeys> detector;
+  if (!detector) {
+    detector = new ScanKeys;
+    qApp->installEventFilter(detector);
+  }
+  return *detector;
+}
+
+ScanKeys::ScanKeys() : QObject(qApp) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (state_ == State::Held) releaseHeld();
-    else endScan();
+    else if (state_ == State::Scan) endScan(nullptr);
+  });
+  // The scanner window used last is the one whose widget had the focus last.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now) return;
+    auto it = std::find_if(receivers_.begin(), receivers_.end(),
+                           [now](const Registered& r) { return r.receiver.window && r.receiver.window == now->window(); });
+    if (it != receivers_.end()) std::rotate(it, it + 1, receivers_.end());
   });
 }
 
-ScanKeys::~ScanKeys() = default;
+void ScanKeys::addReceiver(QObject* owner, Receiver receiver) {
+  receivers_.push_back({owner, std::move(receiver)});
+  connect(owner, &QObject::destroyed, this, [this, owner] {
+    std::erase_if(receivers_, [owner](const Registered& r) { return !r.owner || r.owner == owner; });
+  });
+}
+
+ScanKeys::PanelGuard::PanelGuard(std::function<void()> refused) {
+  ScanKeys& keys = program();
+  id_ = ++keys.nextPanel_;
+  keys.panelOpened(id_, std::move(refused));
+}
+
+ScanKeys::PanelGuard::~PanelGuard() { program().panelClosed(id_); }
+
+void ScanKeys::panelOpened(int id, std::function<void()> refused) {
+  panels_.push_back({id, std::move(refused)});
+  // A scan under way that was going somewhere goes nowhere from now on: its rest would land in
+  // the panel's name.
+  if (state_ == State::Scan && destination_) refuse();
+}
+
+void ScanKeys::panelClosed(int id) {
+  std::erase_if(panels_, [id](const Panel& p) { return p.id == id; });
+  if (state_ == State::Held) releaseHeld();
+}
+
+bool ScanKeys::active() const {
+  return !panels_.empty() || std::any_of(receivers_.begin(), receivers_.end(), [](const Registered& r) {
+           return r.owner && r.receiver.window && r.receiver.window->isVisible();
+         });
+}
+
+// The open scanner window used last; a closed one that lives on takes nothing.
+ScanKeys::Registered* ScanKeys::lastReceiver() {
+  std::erase_if(receivers_, [](const Registered& r) { return !r.owner; });
+  for (auto it = receivers_.rbegin(); it != receivers_.rend(); ++it)
+    if (it->receiver.window && it->receiver.window->isVisible()) return &*it;
+  return nullptr;
+}
+
+// A dialog that keeps the user from the scanner window, other than one of its own.
+bool ScanKeys::blocked(const Receiver& r) const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isModal()) continue;
+    if (r.owns && r.owns(w)) continue;
+    if (w->windowModality() == Qt::ApplicationModal) return true;
+    if (w->parentWidget() && w->parentWidget()->window() == r.window) return true;
+  }
+  return false;
+}
 
 void ScanKeys::deliver(QObject* to, const QKeyEvent* key) {
   if (!to) return;
@@ -33,70 +136,146 @@ void ScanKeys::deliver(QObject* to, const QKeyEvent* key) {
   replaying_ = false;
 }
 
+void ScanKeys::hold(QObject* watched, const QKeyEvent* key) {
+  held_.reset(static_cast<QKeyEvent*>(key->clone()));
+  // Into the field it was typed in, even when the focus moves on before it is let through.
+  QObject* focus = static_cast<QWindow*>(watched)->focusObject();
+  heldFor_ = focus ? focus : watched;
+  hashOpen_ = false;
+  state_ = State::Held;
+  timer_.start(kHoldMs);
+}
+
 void ScanKeys::releaseHeld() {
   timer_.stop();
   state_ = State::Idle;
   std::unique_ptr<QKeyEvent> held = std::move(held_);
-  if (held && target_) deliver(target_, held.get());
+  if (!held) return;
+  lastHashTime_ = held->timestamp();
+  hashOpen_ = true;
+  deliver(heldFor_, held.get());
 }
 
-void ScanKeys::endScan() {
+// The handlers are called on copies: what they do may move the focus and with it the order of
+// the receivers.
+void ScanKeys::refuse() {
+  destination_.clear();
+  std::function<void()> panel = panels_.empty() ? nullptr : panels_.back().refused;
+  Registered* r = lastReceiver();
+  std::function<void()> receiver = r ? r->receiver.refused : nullptr;
+  if (panel) panel();
+  if (receiver) receiver();
+}
+
+void ScanKeys::startScan(QObject* watched, quint64 time) {
+  std::unique_ptr<QKeyEvent> held = std::move(held_);
+  state_ = State::Scan;
+  lastScanKeyTime_ = time;
+  timer_.start(kScanPauseMs);
+  destination_.clear();
+  Registered* last = lastReceiver();
+  std::optional<Receiver> r;
+  if (last) r = last->receiver;
+  if (!panels_.empty() || (r && (r->busy() || blocked(*r)))) {
+    refuse();
+    return;
+  }
+  QObject* to = r ? static_cast<QObject*>(r->take()) : heldFor_.data();
+  if (!to) to = static_cast<QWindow*>(watched)->focusObject();
+  destination_ = to;
+  if (held) deliver(destination_, held.get());
+}
+
+void ScanKeys::endScan(const QKeyEvent* byReturn) {
   timer_.stop();
   state_ = State::Idle;
-  target_.clear();
   destination_.clear();
+  scanJustEnded_ = byReturn != nullptr;
+  scanEndTime_ = byReturn ? byReturn->timestamp() : 0;
 }
 
 bool ScanKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (replaying_ || !isKeyEvent(event)) return false;
-  if (handlers_.watches && !handlers_.watches(watched)) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  const bool press = event->type() == QEvent::KeyPress;
-
-  switch (state_) {
-    case State::Idle:
-      if (!press || key->text() != QStringLiteral("#")) return false;
-      // Kept back until the next key tells whether a scan begins.
-      held_.reset(static_cast<QKeyEvent*>(key->clone()));
-      target_ = watched;
-      state_ = State::Held;
-      timer_.start(kHoldMs);
-      return true;
-
-    case State::Held: {
-      // Releases and modifiers (the Shift of "{") decide nothing.
-      if (!press || key->text().isEmpty()) return false;
-      const QString text = key->text();
-      if (!text.startsWith(QLatin1Char('[')) && !text.startsWith(QLatin1Char('{'))) {
-        releaseHeld();
-        return eventFilter(watched, event);  // this key may hold a "#" back again
-      }
-      std::unique_ptr<QKeyEvent> held = std::move(held_);
-      state_ = State::Scan;
-      timer_.start(kScanPauseMs);
-      destination_ = handlers_.started ? handlers_.started(target_) : target_.data();
-      deliver(destination_, held.get());
-      return forward(watched, key);
-    }
-
-    case State::Scan: {
-      if (press) timer_.start(kScanPauseMs);
-      const bool handled = forward(watched, key);
-      if (press && isReturn(key)) endScan();
-      return handled;
-    }
+  if (replaying_) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // Where key events enter the program: once per event.
+      if (!watched->isWindowType()) return false;
+      return onKey(watched, static_cast<QKeyEvent*>(event));
+    // A held "#" goes first, before what comes after it.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+      if (!watched->isWindowType()) return false;
+      if (state_ == State::Held) releaseHeld();
+      hashOpen_ = false;
+      return false;
+    case QEvent::InputMethod:
+      if (static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) return false;
+      if (state_ == State::Held) releaseHeld();
+      hashOpen_ = false;
+      return false;
+    case QEvent::FocusAboutToChange:
+      // The field it was typed in loses the focus: into it while it has it. A scan may still
+      // begin with the next key (a panel that opens takes the focus in the middle of one).
+      if (state_ == State::Held && watched == heldFor_) releaseHeld();
+      return false;
+    default:
+      return false;
   }
-  return false;
 }
 
-bool ScanKeys::forward(QObject* watched, QKeyEvent* key) {
-  if (destination_ == watched) return false;  // on its way already
-  if (key->type() == QEvent::ShortcutOverride) {
-    key->accept();  // no shortcut of the object the scan is kept from
-    return true;
+bool ScanKeys::onKey(QObject* watched, QKeyEvent* key) {
+  const bool press = key->type() == QEvent::KeyPress;
+  const quint64 time = key->timestamp();
+  switch (state_) {
+    case State::Idle:
+      if (!press) return false;
+      if (!active()) {
+        hashOpen_ = scanJustEnded_ = false;
+        return false;
+      }
+      if (scanJustEnded_ && !onlyModifier(key)) {
+        scanJustEnded_ = false;
+        // The line feed of a scanner that ends with CR+LF is no key of its own.
+        if (isReturn(key) && atScannerPace(scanEndTime_, time)) return true;
+      }
+      if (key->text() == QStringLiteral("#")) {
+        hold(watched, key);
+        return true;
+      }
+      if (hashOpen_ && opensScan(key) && atScannerPace(lastHashTime_, time)) {
+        hashOpen_ = false;
+        startScan(watched, time);
+        return onKey(watched, key);
+      }
+      if (!onlyModifier(key)) hashOpen_ = false;
+      return false;
+
+    case State::Held:
+      if (!press || onlyModifier(key)) return false;
+      if (opensScan(key) && atScannerPace(held_->timestamp(), time)) {
+        startScan(watched, time);
+        return onKey(watched, key);
+      }
+      releaseHeld();  // any other key, or a person's "[": the "#" first
+      return onKey(watched, key);
+
+    case State::Scan:
+      if (press) {
+        if (lastScanKeyTime_ && time && time > lastScanKeyTime_ + kScanPauseMs) {
+          endScan(nullptr);  // it ended in the pause before this key
+          return onKey(watched, key);
+        }
+        if (time) lastScanKeyTime_ = time;
+        timer_.start(kScanPauseMs);
+      }
+      deliver(destination_, key);
+      if (press && isReturn(key)) endScan(key);
+      return true;
   }
-  deliver(destination_, key);
-  return true;
+  return false;
 }
 
 }  // namespace screens

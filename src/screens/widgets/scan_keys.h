@@ -1,51 +1,107 @@
 #pragma once
 // A hand-held scanner is a keyboard: it types a claim's QR text, which begins with "#[" (or "#{"
-// for the plain JSON frame), within milliseconds and ends it with Return. ScanKeys tells such a
-// scan from a person's typing in the key presses that reach the objects it watches.
+// for the plain JSON frame), a few milliseconds a key, and ends it with Return. ScanKeys is the
+// program's one scan detector: it watches every key where it enters the program, tells a scan
+// from a person's typing by the keys' own timestamps, and follows a scan from its first key to
+// its Return whichever window has the focus meanwhile.
+//
+// Only while a scanner window or a file panel is open does it look at keys at all:
+// - a scanner window (Receiver) takes every scan that arrives anywhere in the program, the one
+//   used last when several are open;
+// - while a file panel is open (PanelGuard), or a dialog blocks the scanner window, or that
+//   window is saving, a scan reaches nothing and the scanner window is told.
+// Otherwise keys are keys.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
+class QWidget;
 
 namespace screens {
 
 class ScanKeys : public QObject {
  public:
-  struct Handlers {
-    // Whether the key events to watched are looked at (the object an event filter sees); all
-    // when empty.
-    std::function<bool(QObject* watched)> watches;
-    // A scan begins at target. Returns where its keys go, its Return included: target itself,
-    // another object, or nowhere (nullptr).
-    std::function<QObject*(QObject* target)> started;
+  // A "#" waits at most this long for the "[" or "{" that makes it a scan (any other key, a
+  // click, a focus change lets it through at once, so only a "#" typed last shows late).
+  static constexpr int kHoldMs = 300;
+  // A scan ends with Return or when no key follows for this long.
+  static constexpr int kScanPauseMs = 500;
+  // A scanner types each key within a few milliseconds (40 ms seen at the slowest); a person's
+  // keys are 100 ms or more apart.
+  static constexpr int kScannerKeyGapMs = 70;
+
+  struct Receiver {
+    QPointer<QWidget> window;
+    std::function<bool()> busy;                  // saving: a scan now is refused
+    std::function<bool(QWidget* dialog)> owns;   // a dialog of its own, which a scan may close
+    std::function<QWidget*()> take;              // readies and returns the widget a scan goes into
+    std::function<void()> refused;               // a scan was not taken
   };
 
-  explicit ScanKeys(Handlers handlers, QObject* parent = nullptr);
-  ~ScanKeys() override;
+  // The detector, installed on the application the first time it is asked for.
+  static ScanKeys& program();
+
+  // Takes scans for as long as owner lives.
+  void addReceiver(QObject* owner, Receiver receiver);
+
+  // While it lives, a scan reaches nothing: a file panel is open. refused (may be empty) is told
+  // of each scan kept away.
+  class PanelGuard {
+   public:
+    explicit PanelGuard(std::function<void()> refused);
+    ~PanelGuard();
+    PanelGuard(const PanelGuard&) = delete;
+    PanelGuard& operator=(const PanelGuard&) = delete;
+
+   private:
+    int id_;
+  };
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // A "#" waits this long for the "[" or "{" that makes it a scan (any other key lets it through
-  // at once, so only a "#" typed last shows late); a scan ends with Return or when no key
-  // follows for kScanPauseMs.
-  static constexpr int kHoldMs = 300;
-  static constexpr int kScanPauseMs = 500;
-
  private:
+  ScanKeys();
   enum class State { Idle, Held, Scan };
-  void releaseHeld();
-  void endScan();
-  void deliver(QObject* to, const QKeyEvent* key);
-  bool forward(QObject* watched, QKeyEvent* key);
+  struct Registered {
+    QPointer<QObject> owner;
+    Receiver receiver;
+  };
+  struct Panel {
+    int id;
+    std::function<void()> refused;
+  };
 
-  Handlers handlers_;
+  bool active() const;
+  bool onKey(QObject* watched, QKeyEvent* key);
+  void hold(QObject* watched, const QKeyEvent* key);
+  void releaseHeld();
+  void startScan(QObject* watched, quint64 time);
+  void refuse();
+  void endScan(const QKeyEvent* byReturn);
+  void deliver(QObject* to, const QKeyEvent* key);
+  Registered* lastReceiver();
+  bool blocked(const Receiver& r) const;
+  void panelOpened(int id, std::function<void()> refused);
+  void panelClosed(int id);
+
+  std::vector<Registered> receivers_;  // the one used last at the back
+  std::vector<Panel> panels_;
+  int nextPanel_ = 0;
+
   State state_ = State::Idle;
-  QPointer<QObject> target_;             // where the held "#" was going
-  QPointer<QObject> destination_;        // where the scan goes; null: nowhere
-  std::unique_ptr<QKeyEvent> held_;      // the "#" kept back until the next key
+  QPointer<QObject> heldFor_;           // where the held "#" was going
+  std::unique_ptr<QKeyEvent> held_;     // the "#" kept back until the next key
+  quint64 lastHashTime_ = 0;            // a "#" just let through may still begin a scan
+  bool hashOpen_ = false;
+  QPointer<QObject> destination_;       // where the scan goes; null: nowhere
+  bool swallowReleases_ = false;        // the releases of a scan's keys go with them
+  quint64 lastScanKeyTime_ = 0;
+  quint64 scanEndTime_ = 0;             // a Return right behind the scan's belongs to it (CR+LF)
+  bool scanJustEnded_ = false;
   bool replaying_ = false;
   QTimer timer_;
 };

@@ -349,31 +349,42 @@ TEST_F(ScanWindow, BadInputKeepsTheEntryAndTheWindowUsable) {
   EXPECT_EQ(panel.callCount(), 1);
 }
 
-// With the panel open a scan is not taken; once it has closed the office is told to scan again.
+// While saving a scan is not taken; once the save has ended the office is told to scan again. A
+// Return that brings no scan (pressed again, a scanner's CR+LF) is no refused scan.
 TEST_F(ScanWindow, ScansWhileSavingAreRefusedAndNamed) {
   const std::string good = *invoice::PayloadQRText(claim());
-  panel.hold = true;
-  submit(QString::fromStdString(good));
-  EXPECT_SOON_EQ(panel.callCount(), 1);
-  EXPECT_SOON_EQ(statusText(), QStringLiteral("Daten erfasst!"));
-  for (const std::string& t : {good, std::string("kein json"), std::string("#abc#")}) {
-    submit(QString::fromStdString(t));
+  const QString b = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-018")));
+  for (const bool scanned : {false, true}) {
+    SCOPED_TRACE(scanned ? "a scan while saving" : "only Returns while saving");
+    const std::string file = scanned ? "scanned.xml" : "returns.xml";
+    panel.answer = [this, file]() -> core::Result<std::optional<std::string>> { return (dir / file).string(); };
+    const int calls = panel.callCount();
+    panel.hold = true;
+    submit(QString::fromStdString(good));
+    EXPECT_SOON_EQ(panel.callCount(), calls + 1);
+    EXPECT_SOON_EQ(statusText(), QStringLiteral("Daten erfasst!"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    submit(QStringLiteral("kein json"));
+    if (scanned) widgetstest::typeIntoWindow(window->windowHandle(), b + "\n");
     QTest::qWait(30);
     EXPECT_EQ(statusText(), QStringLiteral("Daten erfasst!"));
     EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(panel.callCount(), calls + 1);
+    panel.release();
+    EXPECT_SOON(fs::exists(dir / file));
+    const QString after = scanned ? kRefused : QStringLiteral("Bereit für nächsten Scan...");
+    EXPECT_SOON_EQ(statusText(), after);
+    QTest::qWait(50);
+    EXPECT_EQ(statusText(), after);  // until the next scan
+    EXPECT_EQ(testutil::ReadFile(dir / file).find("MAT-2026-018"), std::string::npos);
   }
-  EXPECT_EQ(panel.callCount(), 1);
-  panel.release();
-  EXPECT_SOON_EQ(statusText(), kRefused);
-  EXPECT_SOON(fs::exists(dir / "out.xml"));
-  QTest::qWait(50);
-  EXPECT_EQ(statusText(), kRefused);  // until the next scan
   // The next scan is saved under another name, so its end can be seen on disk.
   panel.answer = [this]() -> core::Result<std::optional<std::string>> { return (dir / "next.xml").string(); };
-  submit(QString::fromStdString(good));
-  EXPECT_SOON_EQ(panel.callCount(), 2);
+  widgetstest::typeIntoWindow(window->windowHandle(), b + "\n\n");  // ended with CR+LF
   EXPECT_SOON(fs::exists(dir / "next.xml"));
   EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+  EXPECT_EQ(panel.callCount(), 3);
+  EXPECT_NE(testutil::ReadFile(dir / "next.xml").find("MAT-2026-018"), std::string::npos);
 }
 
 // The scanner window deletes itself when closed; a save under way must not reach it.
@@ -491,57 +502,151 @@ TEST_F(ScanWindow, EveryScanIsConvertedOnItsOwn) {
   }
 }
 
-// With Qt's own panel: claim B scanned while A's panel waits for a name does not name A's file
-// or accept the panel; A is saved under the name the user chooses, and B must be scanned again.
+// Claim B scanned while A's panel waits for a name, or begun before it opened, does not name A's
+// file or accept the panel; A is saved under the name the user chooses, and B must be scanned
+// again. The panel is Qt's own on every desktop: the keys typed into a desktop's panel (GTK's,
+// the macOS one) never pass through the program.
 TEST_F(ScanWindow, ScanIntoTheOpenSavePanel) {
-  const bool nativeBefore = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
   screens::setSavePanel({});
   const QString a = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-017")));
   const QString b = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-018")));
-  for (const bool cancel : {false, true}) {
-    SCOPED_TRACE(cancel ? "cancelled" : "saved");
+  const QString ready = QStringLiteral("Bereit für nächsten Scan...");
+  const struct {
+    const char* name;
+    QString behindA;  // typed right behind A's Return, before the panel opens
+    QString inPanel;  // then typed into the open panel, at the scanner's pace
+    bool cancel;
+    QString status;
+  } cases[] = {
+      {"scanned into the open panel", "", b + "\n", false, kRefused},
+      {"cancelled", "", b + "\n", true, kRefused},
+      {"begun before the panel opened", b.left(b.size() / 2), b.mid(b.size() / 2) + "\n", false, kRefused},
+      {"whole before the panel opened", b + "\n", "", false, kRefused},
+      {"the line feed of A's CR+LF", "", "\n", false, ready},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& f : fs::directory_iterator(dir)) fs::remove(f.path());
+    QTest::mouseClick(window->findChild<QPushButton*>("scanClearButton"), Qt::LeftButton);
+    EXPECT_SOON(entry->hasFocus());
     QString proposed, nameAfterScan, statusWhileOpen;
-    bool stayedOpen = false;
+    bool stayedOpen = false, qtsOwn = false;
+    quint64 time = 1000;
     widgetstest::answerNext<QFileDialog>([&](QFileDialog* d) {
+      qtsOwn = d->testOption(QFileDialog::DontUseNativeDialog);
       d->setDirectory(QString::fromStdString(dir.string()));
       auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);
       name->setFocus();
       proposed = name->text();
-      widgetstest::typeIntoWindow(d->windowHandle(), b + "\n");
+      time = widgetstest::typeAtPace(d->windowHandle(), c.inPanel, time, 4);
       QTest::qWait(screens::ScanKeys::kHoldMs + 50);
       stayedOpen = d->isVisible();
       nameAfterScan = name->text();
       statusWhileOpen = statusText();
-      if (cancel) {
+      if (c.cancel) {
         d->reject();
       } else {
         name->clear();
-        widgetstest::typeIntoWindow(d->windowHandle(), QStringLiteral("Rechnung A\n"));
+        widgetstest::typeAtPace(d->windowHandle(), QStringLiteral("Rechnung A\n"), time + 1000, 120);
       }
     });
-    EXPECT_SOON(entry->hasFocus());
-    widgetstest::typeIntoWindow(window->windowHandle(), a + "\n");
-    EXPECT_SOON_EQ(statusText(), kRefused);
+    time = widgetstest::typeAtPace(window->windowHandle(), a + "\n" + c.behindA, time, 4);
+    EXPECT_SOON_EQ(statusText(), c.status);
+    EXPECT_TRUE(qtsOwn);
     EXPECT_TRUE(proposed.startsWith(QStringLiteral("Rechnung_"))) << proposed.toStdString();
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(nameAfterScan, proposed);
     EXPECT_EQ(statusWhileOpen, QStringLiteral("Daten erfasst!"));
     std::vector<std::string> files;
     for (const auto& f : fs::directory_iterator(dir)) files.push_back(f.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"Rechnung A.xml"});  // cancelled: the first round's
-    if (cancel) {
-      EXPECT_EQ(entry->text(), a);
-      EXPECT_EQ(entry->selectedText(), a);
+    if (c.cancel) {
+      EXPECT_TRUE(files.empty());
+      EXPECT_FALSE(entry->text().contains(QStringLiteral("MAT-2026-018")));
     } else {
+      EXPECT_EQ(files, std::vector<std::string>{"Rechnung A.xml"});
       const std::string xml = testutil::ReadFile(dir / "Rechnung A.xml");
       EXPECT_NE(xml.find("<cbc:ID>MAT-2026-017</cbc:ID>"), std::string::npos);
       EXPECT_EQ(xml.find("MAT-2026-018"), std::string::npos);
       EXPECT_TRUE(entry->text().isEmpty());
     }
   }
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, nativeBefore);
+}
+
+// A scan that arrives at another window of the program presses and types nothing there: the
+// scanner window converts it, the one used last of two. With a dialog that blocks the scanner
+// window it is refused; with no scanner window open, keys are keys.
+TEST_F(ScanWindow, ScanAtAnotherWindowOfTheProgram) {
+  const QString b = QString::fromStdString(*invoice::PayloadQRText(claim("MAT-2026-018")));
+  widgetstest::Page other;
+  auto* firstName = other.add(new QLineEdit);
+  auto* edit = other.add(new QPushButton(QStringLiteral("Benutzerdaten bearbeiten")));
+  int pressed = 0;
+  QObject::connect(edit, &QPushButton::clicked, edit, [&pressed] { ++pressed; });
+  other.show();
+
+  for (QWidget* focus : {static_cast<QWidget*>(edit), static_cast<QWidget*>(firstName)}) {
+    SCOPED_TRACE(focus == edit ? "a button has the focus" : "an entry has the focus");
+    fs::remove(dir / "out.xml");
+    other.window.activateWindow();
+    focus->setFocus();
+    widgetstest::typeIntoWindow(other.window.windowHandle(), b + "\n");
+    EXPECT_SOON(fs::exists(dir / "out.xml"));
+    EXPECT_SOON_EQ(statusText(), QStringLiteral("Bereit für nächsten Scan..."));
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(firstName->text().isEmpty());
+    EXPECT_NE(testutil::ReadFile(dir / "out.xml").find("MAT-2026-018"), std::string::npos);
+  }
+
+  // Two scanner windows: the one used last converts.
+  QMainWindow second;
+  second.resize(500, 300);
+  second.show();
+  screens::ShowScanScreen(&second, core::UserData{});
+  auto* secondEntry = second.findChild<QLineEdit*>("scanEntry");
+  auto* secondStatus = second.findChild<QLabel*>("scanStatus");
+  for (QMainWindow* used : {&second, window.get()}) {
+    SCOPED_TRACE(used == &second ? "the second used last" : "the first used last");
+    QLabel* took = used == &second ? secondStatus : status;
+    QLabel* idle = used == &second ? status : secondStatus;
+    took->setText(QStringLiteral("Bereit zum Scannen..."));
+    idle->setText(QStringLiteral("Bereit zum Scannen..."));
+    used->activateWindow();
+    (used == &second ? secondEntry : entry)->setFocus();
+    fs::remove(dir / "out.xml");
+    other.window.activateWindow();
+    edit->setFocus();
+    widgetstest::typeIntoWindow(other.window.windowHandle(), b + "\n");
+    EXPECT_SOON(fs::exists(dir / "out.xml"));
+    EXPECT_SOON_EQ(took->text(), QStringLiteral("Bereit für nächsten Scan..."));
+    EXPECT_EQ(idle->text(), QStringLiteral("Bereit zum Scannen..."));
+  }
+  second.close();
+
+  // A dialog over the whole program: refused, and said so at once.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Hinweis"), QStringLiteral("Offen"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->show();
+  QPointer<QMessageBox> open(box);
+  fs::remove(dir / "out.xml");
+  const int calls = panel.callCount();
+  widgetstest::typeIntoWindow(box->windowHandle(), b + "\n");
+  EXPECT_SOON_EQ(statusText(), kRefused);
+  QTest::qWait(50);
+  EXPECT_TRUE(open && open->isVisible());
+  EXPECT_EQ(panel.callCount(), calls);
+  if (open) open->close();
+
+  // No scanner window open: the keys reach the other window as typed.
+  window.reset();
+  entry = nullptr;
+  status = nullptr;
+  window = std::make_unique<QMainWindow>();  // for TearDown
+  other.window.activateWindow();
+  firstName->setFocus();
+  widgetstest::typeIntoWindow(other.window.windowHandle(), QStringLiteral("#[1]#"));
+  EXPECT_EQ(firstName->text(), QStringLiteral("#[1]#"));
 }
 
 TEST_F(ScanWindow, CloseButton) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -254,6 +256,61 @@ TEST_F(NativePanels, ScansNeverReachTheOpenPanel) {
     ASSERT_TRUE(result) << result.error().message();
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ(fs::path(**result), dir / (c.nameAfter.toStdString() + "Gewählt.xml"));
+  }
+  fs::remove_all(dir);
+}
+
+// What a person types into the name stays as typed, in order, also with a "#" or "#[" in it: a
+// "#" held back for a possible scan goes before the key or click that follows it.
+TEST_F(NativePanels, WhatAPersonTypesIsTheName) {
+  const auto dir = testutil::TempDir("panels");
+  const struct {
+    const char* name;
+    std::function<void(QFileDialog*, quint64 time)> type;
+    const char* saved;
+  } cases[] = {
+      {"brackets at a person's pace",
+       [](QFileDialog* d, quint64 time) {
+         widgetstest::typeAtPace(d->windowHandle(), QStringLiteral("Liste #[2]\n"), time, 120);
+       }, "Liste #[2].xml"},
+      {"a key without text behind the hash",
+       [](QFileDialog* d, quint64 time) {
+         time = widgetstest::typeAtPace(d->windowHandle(), QStringLiteral("ab#"), time, 120);
+         widgetstest::keyAt(d->windowHandle(), time, Qt::Key_Left);
+         widgetstest::typeAtPace(d->windowHandle(), QStringLiteral("c\n"), time + 120, 120);
+       }, "abc#.xml"},
+      {"a click on the save button behind the hash",
+       [](QFileDialog* d, quint64 time) {
+         widgetstest::typeAtPace(d->windowHandle(), QStringLiteral("Nr#"), time, 120);
+         auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+         ASSERT_NE(box, nullptr);
+         QPushButton* save = box->button(QDialogButtonBox::Save);
+         ASSERT_NE(save, nullptr);
+         QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, save->mapTo(d, save->rect().center()));
+       }, "Nr#.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answerNextPanel([&](QFileDialog* d) {
+      d->setDirectory(QString::fromStdString(dir.string()));
+      auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      edit->clear();
+      c.type(d, 1000);
+      if (d->isVisible()) {
+        ADD_FAILURE() << "the panel did not take the name " << edit->text().toStdString();
+        d->reject();
+      }
+    });
+    int refused = 0;
+    PanelResult result = askSavePanel({.parent = &window, .title = "XML speichern", .proposedName = "Vorschlag.xml",
+                                       .filterName = "XML", .extensions = {"xml"},
+                                       .scanRefused = [&] { ++refused; }});
+    ASSERT_TRUE(result) << result.error().message();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(fs::path(**result), dir / c.saved);
+    EXPECT_EQ(refused, 0);
   }
   fs::remove_all(dir);
 }

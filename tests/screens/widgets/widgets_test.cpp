@@ -390,6 +390,8 @@ TEST_F(Widgets, EntriesDropInvisibleCharacters) {
       {QStringLiteral(u"Zeile 1\u2028Zeile 2"), "Zeile 1 Zeile 2", "Zeile 1\nZeile 2"},
       {QStringLiteral(u"Absatz 1\u2029Absatz 2"), "Absatz 1 Absatz 2", "Absatz 1\nAbsatz 2"},
       {QStringLiteral(u"\u200B"), "", ""},
+      {QStringLiteral(u"\u3164\u115F\uFFA0"), "", ""},  // Hangul fillers: blank to the eye
+      {QString::fromUcs4(U"R\uFE0F1\u034F7\U000E0100"), "R17", "R17"},  // variation selectors, grapheme joiner
       {QStringLiteral(u"Grüße 😀 – „gut“"), "Grüße 😀 – „gut“", "Grüße 😀 – „gut“"},
   };
   const struct {
@@ -462,11 +464,23 @@ TEST_F(Widgets, EntriesDropInvisibleCharacters) {
 // The entries drop what core::IsInvisible names: every format character and noncharacter of Qt's
 // tables (characters that Qt's Unicode version does not know yet aside).
 TEST_F(Widgets, InvisibleCharactersAreQtsFormatCharactersAndNoncharacters) {
+  // Default_Ignorable_Code_Point of Unicode 15 that is not Cf (DerivedCoreProperties.txt).
+  const std::pair<char32_t, char32_t> ignorable[] = {
+      {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180D}, {0x180F, 0x180F}, {0x2065, 0x2065},
+      {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0000},
+      {0xE0002, 0xE001F}, {0xE0080, 0xE0FFF},
+  };
+  auto defaultIgnorable = [&](char32_t c) {
+    for (const auto& [first, last] : ignorable)
+      if (c >= first && c <= last) return true;
+    return false;
+  };
   std::vector<char32_t> differ;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     const bool nonCharacter = QChar::isNonCharacter(c);
-    if (QChar::category(c) == QChar::Other_NotAssigned && !nonCharacter) continue;
-    if (core::IsInvisible(c) != (QChar::category(c) == QChar::Other_Format || nonCharacter)) differ.push_back(c);
+    const bool expected = QChar::category(c) == QChar::Other_Format || nonCharacter || defaultIgnorable(c);
+    if (QChar::category(c) == QChar::Other_NotAssigned && !nonCharacter && !defaultIgnorable(c)) continue;
+    if (core::IsInvisible(c) != expected) differ.push_back(c);
   }
   EXPECT_TRUE(differ.empty()) << differ.size() << " differ, the first U+" << std::hex << unsigned(differ.front());
 }

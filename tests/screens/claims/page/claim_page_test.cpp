@@ -142,6 +142,7 @@ TEST_F(SpeakerPageWithVAT, SummaryShowsNoAmountTheDocumentsCannotPrint) {
       {"entry:Honorar", "1000000,01", "–", "–"},
       {"entry:Entfernung", "1e17", "–", "–"},
       {"entry:Honorar", "1000000", "1000000,00 €", "1190000,00 €"},  // the largest fee a claim takes
+      {"entry:Entfernung", "1000000,5", "130,00 €", "154,70 €"},      // whole kilometres, as the claim reads them
       {"entry:Honorar", "abc", "0,00 €", "0,00 €"},                  // unreadable counts as 0
   };
   travel("Eigener PKW");
@@ -224,6 +225,9 @@ TEST_F(InterpreterPage, SummaryShowsNoAmountForADurationNoClaimTakes) {
   type("duration", "1e17");
   shelltest::settle();
   EXPECT_EQ(total().toStdString(), "–");
+  type("duration", "1000000,5");  // whole minutes, as the claim reads them
+  shelltest::settle();
+  EXPECT_NE(total().toStdString(), "–");
 }
 
 class RidePage : public ftest::FurtherTrainingTest {};
