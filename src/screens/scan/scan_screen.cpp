@@ -123,7 +123,7 @@ void saveTask(std::shared_ptr<ScanState> st, QPointer<QWidget> parent, std::stri
   req.proposedName = stem + ".xml";
   req.filterName = "XML";
   req.extensions = {"xml"};
-  req.qtDialog = true;  // a scan must be kept from it on every desktop
+  req.keptFromScans = true;
   auto chosen = askSavePanel(req);
   if (!chosen) {
     finishSave(st, {false, core::Sprintf("Fehler beim Speichern: %s", chosen.error().what()), chosen.error().message()});

@@ -75,6 +75,7 @@ PanelResult nativePanel(const PanelRequest& request, QFileDialog::AcceptMode mod
     return core::Fail("Das Dateifenster kann ohne laufende Anwendung nicht geöffnet werden.");
   PanelResult result = std::optional<std::string>();
   runOnUIThreadAndWait([&] {
+    if (request.keptFromScans) ScanKeys::program().waitUntilQuiet();
     const bool save = mode == QFileDialog::AcceptSave;
     // On the heap: a parent closed while the panel is open takes the panel with it.
     QPointer<QFileDialog> dialog =
@@ -87,7 +88,7 @@ PanelResult nativePanel(const PanelRequest& request, QFileDialog::AcceptMode mod
     dialog->setDirectory(QString::fromStdString(panelStartFolder()));
     if (save && !request.extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.extensions.front()));
     if (save && !request.proposedName.empty()) dialog->selectFile(QString::fromStdString(request.proposedName));
-    if (request.qtDialog) dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (request.keptFromScans) dialog->setOption(QFileDialog::DontUseNativeDialog);
     // A scan typed into the panel would become its file name and its Return would accept it.
     ScanKeys::PanelGuard guard(request.scanRefused);
     const int answer = dialog->exec();

@@ -20,9 +20,10 @@ struct PanelRequest {
   // Called on the UI thread when a hand scanner types a scan while the native panel is open.
   // The scan never reaches the panel: neither its name entry nor its buttons.
   std::function<void()> scanRefused = nullptr;
-  // Qt's own panel whatever the desktop: the keys typed into the desktop's panel (GTK's, the
-  // macOS one) never pass through this program, so a scan could not be kept from it.
-  bool qtDialog = false;
+  // The scanner window's panel, which a scan must never reach: Qt's own panel whatever the
+  // desktop (the keys typed into the desktop's panel, GTK's or the macOS one, never pass through
+  // this program), opened once the keyboard is quiet.
+  bool keptFromScans = false;
 };
 
 // The chosen full path; nothing when cancelled; an error when the panel itself failed.

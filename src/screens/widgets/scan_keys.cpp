@@ -1,6 +1,8 @@
 #include "screens/widgets/scan_keys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -50,15 +52,63 @@ bool atScannerPace(quint64 earlier, quint64 later) {
   return later - earlier <= quint64(ScanKeys::kScannerKeyGapMs);
 }
 
+// A modal window blocks w: the program drops the keys delivered to it. As Qt decides it, for
+// the top modal window; a pop-up (a completion list) is open only over the window it serves.
+bool blockedWindow(QWindow* w) {
+  QWindow* modal = QGuiApplication::modalWindow();
+  if (!modal || w == modal || w->type() == Qt::Popup) return false;
+  if (modal->isAncestorOf(w, QWindow::IncludeTransients)) return false;
+  return modal->modality() == Qt::ApplicationModal || w->isAncestorOf(modal, QWindow::IncludeTransients);
+}
+
+// On X11 the window manager hands the keyboard focus to a panel a moment after it opened; keys
+// typed meanwhile still go to the window it blocks, and Qt drops them before any event. They are
+// seen here, as the X server sends them (the core protocol's key press).
+class X11BlockedKeys : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    struct KeyPress {  // xcb_key_press_event_t
+      quint8 responseType, detail;
+      quint16 sequence;
+      quint32 time, root, event;
+    };
+    const auto* key = static_cast<const KeyPress*>(message);
+    constexpr quint8 kKeyPress = 2;
+    if ((key->responseType & 0x7f) != kKeyPress) return false;
+    for (QWindow* w : QGuiApplication::allWindows()) {
+      if (!w->handle() || w->winId() != key->event) continue;
+      if (blockedWindow(w)) ScanKeys::program().keyAtBlockedWindow(key->time);
+      break;
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 ScanKeys& ScanKeys::program() {
   static QPointer<ScanKeys> detector;
+  static X11BlockedKeys blockedKeys;
   if (!detector) {
     detector = new ScanKeys;
     qApp->installEventFilter(detector);
+    qApp->installNativeEventFilter(&blockedKeys);
   }
   return *detector;
+}
+
+void ScanKeys::keyAtBlockedWindow(quint64 time) {
+  if (!active()) return;
+  sinceKey_.start();
+  if (state_ == State::Held) releaseHeld();
+  if (state_ == State::Scan) {
+    if (time) lastScanKeyTime_ = time;
+    timer_.start(kScanPauseMs);
+    return;
+  }
+  unseenKeys_ = true;
+  unseenKeyTime_ = time;
 }
 
 ScanKeys::ScanKeys() : QObject(qApp) {
@@ -101,6 +151,23 @@ void ScanKeys::panelOpened(int id, std::function<void()> refused) {
 void ScanKeys::panelClosed(int id) {
   std::erase_if(panels_, [id](const Panel& p) { return p.id == id; });
   if (state_ == State::Held) releaseHeld();
+}
+
+void ScanKeys::waitUntilQuiet() {
+  QElapsedTimer waited;
+  waited.start();
+  auto quiet = [this, &waited] {
+    return waited.elapsed() >= 10'000 ||
+           (state_ == State::Idle && (!sinceKey_.isValid() || sinceKey_.elapsed() >= kQuietMs));
+  };
+  if (quiet()) return;
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (quiet()) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
 }
 
 bool ScanKeys::active() const {
@@ -201,6 +268,7 @@ bool ScanKeys::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       // Where key events enter the program: once per event.
       if (!watched->isWindowType()) return false;
+      sinceKey_.start();
       return onKey(watched, static_cast<QKeyEvent*>(event));
     // A held "#" goes first, before what comes after it.
     case QEvent::MouseButtonPress:
@@ -241,6 +309,13 @@ bool ScanKeys::onKey(QObject* watched, QKeyEvent* key) {
         // The line feed of a scanner that ends with CR+LF is no key of its own.
         if (isReturn(key) && atScannerPace(scanEndTime_, time)) return true;
       }
+      if (unseenKeys_ && !onlyModifier(key)) {
+        unseenKeys_ = false;
+        if (atScannerPace(unseenKeyTime_, time)) {
+          startScan(watched, time);  // refused: a panel is open
+          return onKey(watched, key);
+        }
+      }
       if (key->text() == QStringLiteral("#")) {
         hold(watched, key);
         return true;
@@ -271,7 +346,14 @@ bool ScanKeys::onKey(QObject* watched, QKeyEvent* key) {
         if (time) lastScanKeyTime_ = time;
         timer_.start(kScanPauseMs);
       }
-      deliver(destination_, key);
+      if (isReturn(key) && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+        // A scanner set to end with a line feed: its end reaches the entry as the Return it means.
+        QKeyEvent asReturn(key->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        asReturn.setTimestamp(time);
+        deliver(destination_, &asReturn);
+      } else {
+        deliver(destination_, key);
+      }
       if (press && isReturn(key)) endScan(key);
       return true;
   }

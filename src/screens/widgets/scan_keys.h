@@ -13,6 +13,7 @@
 // Otherwise keys are keys.
 #include <QObject>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -31,8 +32,8 @@ class ScanKeys : public QObject {
   // A scan ends with Return or when no key follows for this long.
   static constexpr int kScanPauseMs = 500;
   // A scanner types each key within a few milliseconds (40 ms seen at the slowest); a person's
-  // keys are 100 ms or more apart.
-  static constexpr int kScannerKeyGapMs = 70;
+  // keys are 100 ms or more apart, a "#" and a "[" never under 60 ms.
+  static constexpr int kScannerKeyGapMs = 50;
 
   struct Receiver {
     QPointer<QWidget> window;
@@ -42,8 +43,22 @@ class ScanKeys : public QObject {
     std::function<void()> refused;               // a scan was not taken
   };
 
+  // A panel waits this long after the last key before it opens.
+  static constexpr int kQuietMs = 250;
+
   // The detector, installed on the application the first time it is asked for.
   static ScanKeys& program();
+
+  // Returns, processing events, once no key has arrived for kQuietMs and no scan is under way
+  // (at most after 10 s). A modal panel opened while a scan is being typed would take its keys:
+  // the window they were typed at is blocked, the panel not yet focused, and the rest would
+  // reach the panel's name without its beginning.
+  void waitUntilQuiet();
+
+  // A key the window system delivered to a window that a modal panel blocks: the program drops
+  // it unseen. Keys that follow it at a scanner's pace into the panel are the rest of a scan
+  // whose beginning fell between the panel's opening and its taking the focus.
+  void keyAtBlockedWindow(quint64 time);
 
   // Takes scans for as long as owner lives.
   void addReceiver(QObject* owner, Receiver receiver);
@@ -102,8 +117,11 @@ class ScanKeys : public QObject {
   quint64 lastScanKeyTime_ = 0;
   quint64 scanEndTime_ = 0;             // a Return right behind the scan's belongs to it (CR+LF)
   bool scanJustEnded_ = false;
+  bool unseenKeys_ = false;             // keys were dropped at a blocked window, the last at:
+  quint64 unseenKeyTime_ = 0;
   bool replaying_ = false;
   QTimer timer_;
+  QElapsedTimer sinceKey_;
 };
 
 }  // namespace screens

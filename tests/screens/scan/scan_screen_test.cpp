@@ -514,15 +514,16 @@ TEST_F(ScanWindow, ScanIntoTheOpenSavePanel) {
   const struct {
     const char* name;
     QString behindA;  // typed right behind A's Return, before the panel opens
+    bool unseen;      // keys went to the scanner window while the panel opened: dropped unseen
     QString inPanel;  // then typed into the open panel, at the scanner's pace
     bool cancel;
     QString status;
   } cases[] = {
-      {"scanned into the open panel", "", b + "\n", false, kRefused},
-      {"cancelled", "", b + "\n", true, kRefused},
-      {"begun before the panel opened", b.left(b.size() / 2), b.mid(b.size() / 2) + "\n", false, kRefused},
-      {"whole before the panel opened", b + "\n", "", false, kRefused},
-      {"the line feed of A's CR+LF", "", "\n", false, ready},
+      {"scanned into the open panel", "", false, b + "\n", false, kRefused},
+      {"cancelled", "", false, b + "\n", true, kRefused},
+      {"right behind A", b + "\n", false, "", false, kRefused},
+      {"begun as the panel opened", "", true, b.mid(b.size() / 2) + "\n", false, kRefused},
+      {"the line feed of A's CR+LF", "\n", false, "", false, ready},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -539,7 +540,8 @@ TEST_F(ScanWindow, ScanIntoTheOpenSavePanel) {
       ASSERT_NE(name, nullptr);
       name->setFocus();
       proposed = name->text();
-      time = widgetstest::typeAtPace(d->windowHandle(), c.inPanel, time, 4);
+      if (c.unseen) screens::ScanKeys::program().keyAtBlockedWindow(time += 4);
+      time = widgetstest::typeAtPace(d->windowHandle(), c.inPanel, time + 4, 4);
       QTest::qWait(screens::ScanKeys::kHoldMs + 50);
       stayedOpen = d->isVisible();
       nameAfterScan = name->text();

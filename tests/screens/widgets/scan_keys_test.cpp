@@ -117,6 +117,63 @@ TEST(ScanKeys, ALineFeedBehindAScanBelongsToIt) {
   EXPECT_TRUE(t.first->text().isEmpty());
 }
 
+// A panel opened in the middle of a scan gets none of it, whether it opens before the scan is
+// seen or after; keys dropped unseen at the window the panel blocks count as the scan's beginning.
+TEST(ScanKeys, APanelThatOpensDuringAScanGetsNoneOfIt) {
+  const QString scan = QStringLiteral("#[\"nu\":\"B-7\"]#\n");
+  Typing t;
+  ScanKeys::Receiver receiver;
+  receiver.window = &t.page.window;
+  receiver.busy = [] { return false; };
+  receiver.take = [&t]() -> QWidget* { return t.second; };
+  int told = 0;
+  receiver.refused = [&told] { ++told; };
+  auto owner = std::make_unique<QObject>();
+  ScanKeys::program().addReceiver(owner.get(), receiver);
+
+  t.type(scan.left(6), kScanner);
+  EXPECT_EQ(t.second->text(), scan.left(6));  // the scanner window takes it
+  {
+    ScanKeys::PanelGuard guard([&t] { ++t.refused; });
+    t.type(scan.mid(6), kScanner);
+    EXPECT_EQ(t.second->text(), scan.left(6));
+    EXPECT_EQ(t.refused, 1);
+    EXPECT_EQ(told, 1);
+
+    // Keys dropped at a blocked window, the rest typed on into the panel.
+    t.time += 1000;
+    ScanKeys::program().keyAtBlockedWindow(t.time);
+    t.time += kScanner;
+    t.type(scan.mid(3), kScanner);
+    EXPECT_EQ(t.refused, 2);
+    // A person's key after a dropped one is the person's.
+    t.time += 1000;
+    ScanKeys::program().keyAtBlockedWindow(t.time);
+    t.time += kPerson;
+    t.type("a", kPerson);
+    EXPECT_EQ(t.refused, 2);
+  }
+  EXPECT_EQ(t.first->text(), "a");
+  EXPECT_EQ(t.returns, 0);
+}
+
+// A scanner set to end its scans with a line feed: the scanner window gets the Return it means.
+TEST(ScanKeys, AScanEndedWithALineFeedReachesTheScannerAsReturn) {
+  Typing t;
+  ScanKeys::Receiver receiver;
+  receiver.window = &t.page.window;
+  receiver.busy = [] { return false; };
+  receiver.take = [&t]() -> QWidget* { return t.first; };
+  auto owner = std::make_unique<QObject>();
+  ScanKeys::program().addReceiver(owner.get(), receiver);
+  t.second->setFocus();
+  t.type("#[1]#", kScanner);
+  keyAt(t.window(), t.time, Qt::Key(0x0a), QStringLiteral("\n"));
+  EXPECT_EQ(t.first->text(), "#[1]#");
+  EXPECT_EQ(t.returns, 1);
+  EXPECT_TRUE(t.second->text().isEmpty());
+}
+
 // Without a scanner window or a panel open, keys are keys: a "#" is not held back.
 TEST(ScanKeys, WithNothingOpenKeysAreKeys) {
   Typing t;
