@@ -11,9 +11,9 @@
 // - while a file panel is open (PanelGuard), or a dialog blocks the scanner window, or that
 //   window is saving, a scan reaches nothing and the scanner window is told.
 // Otherwise keys are keys.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -34,6 +34,8 @@ class ScanKeys : public QObject {
   // A scanner types each key within a few milliseconds (40 ms seen at the slowest); a person's
   // keys are 100 ms or more apart, a "#" and a "[" never under 60 ms.
   static constexpr int kScannerKeyGapMs = 50;
+  // The scanner window's panel waits this long after the last key before it opens.
+  static constexpr int kQuietMs = 250;
 
   struct Receiver {
     QPointer<QWidget> window;
@@ -42,9 +44,6 @@ class ScanKeys : public QObject {
     std::function<QWidget*()> take;              // readies and returns the widget a scan goes into
     std::function<void()> refused;               // a scan was not taken
   };
-
-  // A panel waits this long after the last key before it opens.
-  static constexpr int kQuietMs = 250;
 
   // The detector, installed on the application the first time it is asked for.
   static ScanKeys& program();

@@ -43,6 +43,16 @@ void typeName(QFileDialog* d, const QString& name) {
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// The panel at dir with its name entry emptied and focused, for the name to be typed.
+QLineEdit* emptyNameIn(QFileDialog* d, const fs::path& dir) {
+  d->setDirectory(QString::fromStdString(dir.string()));
+  auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!edit) return nullptr;
+  edit->setFocus();
+  edit->clear();
+  return edit;
+}
+
 // Chooses a file as the panel's own button does. Not selectFile(): it leaves the name entry alone
 // once that has the focus, which a panel just shown gains at its own time.
 void chooseFile(QFileDialog* d, const fs::path& file) {
@@ -235,11 +245,8 @@ TEST_F(NativePanels, ScansNeverReachTheOpenPanel) {
     QString nameAfter;
     bool stayedOpen = false;
     answerNextPanel([&](QFileDialog* d) {
-      d->setDirectory(QString::fromStdString(dir.string()));
-      auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QLineEdit* edit = emptyNameIn(d, dir);
       ASSERT_NE(edit, nullptr);
-      edit->setFocus();
-      edit->clear();
       widgetstest::typeIntoWindow(d->windowHandle(), c.typed);
       QTest::qWait(ScanKeys::kHoldMs + 50);  // a "#" of a person shows once no "[" follows
       nameAfter = edit->text();
@@ -292,11 +299,8 @@ TEST_F(NativePanels, WhatAPersonTypesIsTheName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answerNextPanel([&](QFileDialog* d) {
-      d->setDirectory(QString::fromStdString(dir.string()));
-      auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QLineEdit* edit = emptyNameIn(d, dir);
       ASSERT_NE(edit, nullptr);
-      edit->setFocus();
-      edit->clear();
       c.type(d, 1000);
       if (d->isVisible()) {
         ADD_FAILURE() << "the panel did not take the name " << edit->text().toStdString();
