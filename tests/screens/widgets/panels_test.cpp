@@ -311,9 +311,8 @@ TEST_F(NativePanels, WhatAPersonTypesIsTheName) {
     PanelResult result = askSavePanel({.parent = &window, .title = "XML speichern", .proposedName = "Vorschlag.xml",
                                        .filterName = "XML", .extensions = {"xml"},
                                        .scanRefused = [&] { ++refused; }});
-    ASSERT_TRUE(result) << result.error().message();
-    ASSERT_TRUE(result->has_value());
-    EXPECT_EQ(fs::path(**result), dir / c.saved);
+    EXPECT_TRUE(result && result->has_value());
+    if (result && result->has_value()) EXPECT_EQ(fs::path(**result), dir / c.saved);
     EXPECT_EQ(refused, 0);
   }
   fs::remove_all(dir);
