@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -84,7 +83,6 @@ void keepForNextScan(const std::shared_ptr<ScanState>& st) {
     if (st->entry) st->entry->selectAll();
   });
 }
-
 
 void closeErrorDialogs(const std::shared_ptr<ScanState>& st) {
   for (QMessageBox* box : errorDialogs(st))

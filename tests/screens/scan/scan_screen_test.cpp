@@ -640,6 +640,27 @@ TEST_F(ScanWindow, ScanAtAnotherWindowOfTheProgram) {
   EXPECT_EQ(panel.callCount(), calls);
   if (open) open->close();
 
+  // Another window's file panel (a claim form's): refused too, and said at once.
+  status->setText(QStringLiteral("Bereit zum Scannen..."));
+  QString nameAfter;
+  QString statusWhileOpen;
+  widgetstest::answerNext<QFileDialog>([&](QFileDialog* d) {
+    auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    widgetstest::typeIntoWindow(d->windowHandle(), b + "\n");
+    nameAfter = name->text();
+    statusWhileOpen = statusText();
+    d->reject();
+  });
+  screens::PanelRequest claimPanel{.parent = &other.window, .title = "Kostenzusammenstellung speichern",
+                                   .proposedName = "Kostenzusammenstellung.pdf", .filterName = "Dokument",
+                                   .extensions = {"pdf"}};
+  screens::setSavePanel({});
+  EXPECT_TRUE(screens::askSavePanel(claimPanel));
+  EXPECT_EQ(nameAfter, QStringLiteral("Kostenzusammenstellung.pdf"));
+  EXPECT_EQ(statusWhileOpen, kRefused);
+
   // No scanner window open: the keys reach the other window as typed.
   window.reset();
   entry = nullptr;
