@@ -247,8 +247,9 @@ void ScanKeys::startScan(QObject* watched, quint64 time) {
     refuse();
     return;
   }
+  // With no scanner window left to take it, the scan is typed where it is typed.
   QObject* to = r ? static_cast<QObject*>(r->take()) : heldFor_.data();
-  if (!to) to = static_cast<QWindow*>(watched)->focusObject();
+  if (!r && !to) to = static_cast<QWindow*>(watched)->focusObject();
   destination_ = to;
   if (held) deliver(destination_, held.get());
 }
