@@ -2,6 +2,7 @@
 // Helpers of the GUI tests: typing any text, finding and closing message dialogs, and grabbing a
 // window for a look.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <ostream>
 #include <functional>
 #include <string>
@@ -45,23 +47,6 @@ inline void typeText(QWidget* w, const QString& text) {
   }
 }
 
-// Types text as the window system delivers keys, from a keyboard or a hand scanner: each key
-// enters at the window and goes on to its focus widget; "\n" is the Return key. Once the window
-// has closed, the keys go to the window that has the focus then.
-inline void typeIntoWindow(QWindow* window, const QString& text) {
-  QPointer<QWindow> first(window);
-  for (QChar c : text) {
-    QWindow* w = first && first->isVisible() ? first.data() : QGuiApplication::focusWindow();
-    if (!w) continue;  // no window takes keys
-    if (c == u'\n') {
-      QTest::keyClick(w, Qt::Key_Return);
-      continue;
-    }
-    const auto key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-  }
-}
-
 // One key pressed and let go at window as the window system delivers it, stamped with the time
 // (ms) at which it was pressed, as a keyboard or a hand scanner stamps its keys.
 inline void keyAt(QWindow* window, quint64 time, Qt::Key key, const QString& text = QString(),
@@ -76,14 +61,41 @@ inline void keyAt(QWindow* window, quint64 time, Qt::Key key, const QString& tex
   QApplication::sendEvent(window, &release);
 }
 
+// The key of one character, "\n" the Return key, as keyAt.
+inline void charAt(QWindow* window, quint64 time, QChar c) {
+  if (c == u'\n')
+    keyAt(window, time, Qt::Key_Return, QStringLiteral("\r"));
+  else
+    keyAt(window, time, c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c));
+}
+
+// Types text as the window system delivers keys, from a keyboard or a hand scanner: each key
+// enters at the window and goes on to its focus widget; "\n" is the Return key. Once the window
+// has closed, the keys go to the window that has the focus then. The keys are stamped 2 ms apart,
+// a scanner's pace however slowly a busy machine runs the test; between calls the stamps follow
+// the real clock.
+inline void typeIntoWindow(QWindow* window, const QString& text) {
+  static QElapsedTimer clock;
+  static quint64 next = 0;
+  if (!clock.isValid()) clock.start();
+  quint64 time = std::max<quint64>(next, 100'000 + clock.elapsed());
+  QCoreApplication::processEvents();  // what the window system sent before, such as a window's activation
+  QPointer<QWindow> first(window);
+  for (QChar c : text) {
+    QWindow* w = first && first->isVisible() ? first.data() : QGuiApplication::focusWindow();
+    if (!w) continue;  // no window takes keys
+    charAt(w, time, c);
+    time += 2;
+    QCoreApplication::processEvents();
+  }
+  next = time;
+}
+
 // Types text at window, one key every msPerKey from time on; "\n" is the Return key. Returns the
 // time of the next key.
 inline quint64 typeAtPace(QWindow* window, const QString& text, quint64 time, int msPerKey) {
   for (QChar c : text) {
-    if (c == u'\n')
-      keyAt(window, time, Qt::Key_Return, QStringLiteral("\r"));
-    else
-      keyAt(window, time, c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c));
+    charAt(window, time, c);
     time += msPerKey;
   }
   return time;

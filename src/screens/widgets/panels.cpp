@@ -82,13 +82,14 @@ PanelResult nativePanel(const PanelRequest& request, QFileDialog::AcceptMode mod
         new CompletingDialog(liveParent(request.parent), QString::fromStdString(request.title),
                              save ? request.extensions : std::vector<std::string>());
     dialog->setObjectName(save ? QStringLiteral("savePanel") : QStringLiteral("openPanel"));
+    // Set before the other properties, as Qt asks.
+    if (request.keptFromScans) dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(request));
     dialog->setDirectory(QString::fromStdString(panelStartFolder()));
     if (save && !request.extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.extensions.front()));
     if (save && !request.proposedName.empty()) dialog->selectFile(QString::fromStdString(request.proposedName));
-    if (request.keptFromScans) dialog->setOption(QFileDialog::DontUseNativeDialog);
     // A scan typed into the panel would become its file name and its Return would accept it.
     ScanKeys::PanelGuard guard(request.scanRefused);
     const int answer = dialog->exec();

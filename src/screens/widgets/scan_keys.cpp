@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace screens {
 
@@ -107,8 +109,7 @@ void ScanKeys::keyAtBlockedWindow(quint64 time) {
     timer_.start(kScanPauseMs);
     return;
   }
-  unseenKeys_ = true;
-  unseenKeyTime_ = time;
+  unseenKey_ = time;
 }
 
 ScanKeys::ScanKeys() : QObject(qApp) {
@@ -170,18 +171,17 @@ void ScanKeys::waitUntilQuiet() {
   loop.exec();
 }
 
+// A closed scanner window that lives on takes nothing.
+bool ScanKeys::Registered::open() const { return owner && receiver.window && receiver.window->isVisible(); }
+
 bool ScanKeys::active() const {
-  return !panels_.empty() || std::any_of(receivers_.begin(), receivers_.end(), [](const Registered& r) {
-           return r.owner && r.receiver.window && r.receiver.window->isVisible();
-         });
+  return !panels_.empty() || std::any_of(receivers_.begin(), receivers_.end(), std::mem_fn(&Registered::open));
 }
 
-// The open scanner window used last; a closed one that lives on takes nothing.
+// The open scanner window used last.
 ScanKeys::Registered* ScanKeys::lastReceiver() {
-  std::erase_if(receivers_, [](const Registered& r) { return !r.owner; });
-  for (auto it = receivers_.rbegin(); it != receivers_.rend(); ++it)
-    if (it->receiver.window && it->receiver.window->isVisible()) return &*it;
-  return nullptr;
+  auto it = std::find_if(receivers_.rbegin(), receivers_.rend(), std::mem_fn(&Registered::open));
+  return it == receivers_.rend() ? nullptr : &*it;
 }
 
 // A dialog that keeps the user from the scanner window, other than one of its own.
@@ -208,7 +208,7 @@ void ScanKeys::hold(QObject* watched, const QKeyEvent* key) {
   // Into the field it was typed in, even when the focus moves on before it is let through.
   QObject* focus = static_cast<QWindow*>(watched)->focusObject();
   heldFor_ = focus ? focus : watched;
-  hashOpen_ = false;
+  hashLetThrough_.reset();
   state_ = State::Held;
   timer_.start(kHoldMs);
 }
@@ -218,8 +218,7 @@ void ScanKeys::releaseHeld() {
   state_ = State::Idle;
   std::unique_ptr<QKeyEvent> held = std::move(held_);
   if (!held) return;
-  lastHashTime_ = held->timestamp();
-  hashOpen_ = true;
+  hashLetThrough_ = held->timestamp();
   deliver(heldFor_, held.get());
 }
 
@@ -258,8 +257,8 @@ void ScanKeys::endScan(const QKeyEvent* byReturn) {
   timer_.stop();
   state_ = State::Idle;
   destination_.clear();
-  scanJustEnded_ = byReturn != nullptr;
-  scanEndTime_ = byReturn ? byReturn->timestamp() : 0;
+  scanEnd_.reset();
+  if (byReturn) scanEnd_ = byReturn->timestamp();
 }
 
 bool ScanKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -278,12 +277,12 @@ bool ScanKeys::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::TouchBegin:
       if (!watched->isWindowType()) return false;
       if (state_ == State::Held) releaseHeld();
-      hashOpen_ = false;
+      hashLetThrough_.reset();
       return false;
     case QEvent::InputMethod:
       if (static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) return false;
       if (state_ == State::Held) releaseHeld();
-      hashOpen_ = false;
+      hashLetThrough_.reset();
       return false;
     case QEvent::FocusAboutToChange:
       // The field it was typed in loses the focus: into it while it has it. A scan may still
@@ -302,31 +301,25 @@ bool ScanKeys::onKey(QObject* watched, QKeyEvent* key) {
     case State::Idle:
       if (!press) return false;
       if (!active()) {
-        hashOpen_ = scanJustEnded_ = false;
+        hashLetThrough_.reset();
+        scanEnd_.reset();
         return false;
       }
-      if (scanJustEnded_ && !onlyModifier(key)) {
-        scanJustEnded_ = false;
-        // The line feed of a scanner that ends with CR+LF is no key of its own.
-        if (isReturn(key) && atScannerPace(scanEndTime_, time)) return true;
-      }
-      if (unseenKeys_ && !onlyModifier(key)) {
-        unseenKeys_ = false;
-        if (atScannerPace(unseenKeyTime_, time)) {
-          startScan(watched, time);  // refused: a panel is open
-          return onKey(watched, key);
-        }
+      if (onlyModifier(key)) return false;
+      // The line feed of a scanner that ends with CR+LF is no key of its own.
+      if (auto end = std::exchange(scanEnd_, std::nullopt); end && isReturn(key) && atScannerPace(*end, time)) return true;
+      if (auto unseen = std::exchange(unseenKey_, std::nullopt); unseen && atScannerPace(*unseen, time)) {
+        startScan(watched, time);  // refused: a panel is open
+        return onKey(watched, key);
       }
       if (key->text() == QStringLiteral("#")) {
         hold(watched, key);
         return true;
       }
-      if (hashOpen_ && opensScan(key) && atScannerPace(lastHashTime_, time)) {
-        hashOpen_ = false;
+      if (auto hash = std::exchange(hashLetThrough_, std::nullopt); hash && opensScan(key) && atScannerPace(*hash, time)) {
         startScan(watched, time);
         return onKey(watched, key);
       }
-      if (!onlyModifier(key)) hashOpen_ = false;
       return false;
 
     case State::Held:

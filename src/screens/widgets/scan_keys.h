@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -83,6 +84,7 @@ class ScanKeys : public QObject {
   struct Registered {
     QPointer<QObject> owner;
     Receiver receiver;
+    bool open() const;
   };
   struct Panel {
     int id;
@@ -109,15 +111,12 @@ class ScanKeys : public QObject {
   State state_ = State::Idle;
   QPointer<QObject> heldFor_;           // where the held "#" was going
   std::unique_ptr<QKeyEvent> held_;     // the "#" kept back until the next key
-  quint64 lastHashTime_ = 0;            // a "#" just let through may still begin a scan
-  bool hashOpen_ = false;
+  std::optional<quint64> hashLetThrough_;  // when a "#" just let through may still begin a scan
   QPointer<QObject> destination_;       // where the scan goes; null: nowhere
   bool swallowReleases_ = false;        // the releases of a scan's keys go with them
   quint64 lastScanKeyTime_ = 0;
-  quint64 scanEndTime_ = 0;             // a Return right behind the scan's belongs to it (CR+LF)
-  bool scanJustEnded_ = false;
-  bool unseenKeys_ = false;             // keys were dropped at a blocked window, the last at:
-  quint64 unseenKeyTime_ = 0;
+  std::optional<quint64> scanEnd_;      // a Return right behind the scan's belongs to it (CR+LF)
+  std::optional<quint64> unseenKey_;    // the last key dropped at a blocked window
   bool replaying_ = false;
   QTimer timer_;
   QElapsedTimer sinceKey_;

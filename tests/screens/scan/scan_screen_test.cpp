@@ -613,10 +613,13 @@ TEST_F(ScanWindow, ScanAtAnotherWindowOfTheProgram) {
     QLabel* idle = used == &second ? status : secondStatus;
     took->setText(QStringLiteral("Bereit zum Scannen..."));
     idle->setText(QStringLiteral("Bereit zum Scannen..."));
+    QTest::qWait(150);  // the new window's own focus task has run
     used->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(used));
     (used == &second ? secondEntry : entry)->setFocus();
     fs::remove(dir / "out.xml");
     other.window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&other.window));
     edit->setFocus();
     widgetstest::typeIntoWindow(other.window.windowHandle(), b + "\n");
     EXPECT_SOON(fs::exists(dir / "out.xml"));
